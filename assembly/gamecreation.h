@@ -1,0 +1,50 @@
+// "Crear xogo": fills a destination folder with the engine, the two media folders and the
+// launch page. Shared by the window and the command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "launchpage.h"
+#include "medialist.h"
+#include "pathrules.h"
+
+struct TGameInputs {
+    std::string questionsFile; // Edit1
+    std::string boardFile;     // Edit2
+    std::string engine;        // Edit3: "vetrolo.swf" means the engine beside the program
+    std::string gameName;      // Edit4
+    std::string destination;   // Edit5
+    TColor colour = 0xFFFFFF;  // corfondo
+    TMediaList questionsMedia; // listapreg
+    TMediaList boardMedia;     // listatab
+    std::string programDir;    // folder of the running program
+    TPathRules rules = TPathRules::Native();
+};
+
+struct TCopyDone {
+    std::string source;
+    std::string target;
+};
+
+struct TCopyFailure {
+    std::string source;
+    std::string target;
+    std::string reason;
+};
+
+struct TGameReport {
+    std::string destination;         // as formed: one trailing separator dropped
+    std::string pagePath;
+    std::vector<TCopyDone> copied;
+    std::vector<std::string> missing; // media entries naming neither a file nor a folder
+    std::vector<TCopyFailure> failed;
+};
+
+// The input check: every one of the five texts holds something (blanks count).
+bool GameInputsComplete(const TGameInputs& inputs);
+
+// Runs the whole assembly. Copy failures are recorded, never raised; the one error raised
+// is ELaunchPageError, after every copy was made. The report is filled as the work goes,
+// so the caller still has it when that error arrives.
+void CreateGame(const TGameInputs& inputs, TGameReport& report);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts Quelvor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+if [ -x build/app/quelvor ]; then
+  exec build/app/quelvor
+fi
+exec build/cli/quelvor-cli "$@"

@@ -1,0 +1,7 @@
+// The XML reader: a strict reader of a small subset of XML 1.0 that refuses document type
+// declarations and converts no character set.
+#pragma once
+
+#include "xmldoc.h"
+#include "xmlerrors.h"
+#include "xmlmodel.h"
