@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -24,11 +25,14 @@ std::string readWholeFile(const std::string& fileName)
     if (!file)
         throw EXMLFileError("Cannot open file \"" + fileName + "\": " + describeErrno(errno));
     std::string text;
-    if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-        const long size = std::ftell(file.get());
-        if (size > 0)
+    // Only a regular file's size is worth trusting: seeking to the end of a directory
+    // reports a huge size on some file systems, and reserving that would fail as if the
+    // machine were out of memory instead of naming the real reason below.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(fileName, ec)) {
+        const auto size = std::filesystem::file_size(fileName, ec);
+        if (!ec)
             text.reserve(static_cast<std::size_t>(size));
-        std::rewind(file.get());
     }
     char buffer[1 << 16];
     for (;;) {
