@@ -1,0 +1,31 @@
+// Running the built quelvor-cli from a test, and a scratch folder for the files it reads.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CliResult {
+    int status = -1; // the exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs quelvor-cli with these arguments (no shell between), and waits for it.
+CliResult RunCli(const std::vector<std::string>& args);
+
+// A folder of its own for one test, removed again at the end.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes the bytes exactly as given and answers the file's path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
