@@ -83,6 +83,8 @@ const LoadCase kStructure[] = {
     {"<a><a></a></a>", "E{a E{a}}", 1},
     {"<a><b><c>t</c></b></a>", "E{a E{b E{c T{t}{t}}}}", 1},
     {"<a>  </a>", "E{a}", 1},
+    {"<a>\x01\x1f </a>", "E{a}", 1},
+    {"<a>\x01x\x7f</a>", "E{a T{x\x7f}{x\x7f}}", 1},
     {"<a>\n\t\r\n</a>", "E{a}", 3},
     {"<a> x <b/> y </a>", "E{a T{x}{x} E{b} T{y}{y}}", 1},
     {"<a>x<!--c-->y<?p d?>z</a>", "E{a T{x}{x} C{c} T{y}{y} P{p}{d} T{z}{z}}", 1},
