@@ -14,7 +14,7 @@ CliResult tree(const ScratchDir& dir, const std::string& bytes)
     return RunCli({"tree", dir.write("in.xml", bytes)});
 }
 
-TEST(CliTree, IssueExample)
+TEST(CliTree, ElementWithAttributeTextAndComment)
 {
     const ScratchDir dir;
     const CliResult r = tree(dir, "<a x='1'> a &lt; b <!--c--></a>\n");
