@@ -1,0 +1,40 @@
+#include "colourpanel.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "tcolor.h"
+
+TColourPanel::TColourPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    SetColor(color_);
+}
+
+void TColourPanel::SetColor(TColor colour)
+{
+    color_ = colour & 0xFFFFFF;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ToQColor(color_));
+    setPalette(p);
+}
+
+void TColourPanel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QFrame::mousePressEvent(event);
+}
+
+// A click is a press and a release of the left button over the panel, as for a button.
+void TColourPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QFrame::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,98 @@
+#include "qtdialogs.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "tcolor.h"
+
+QStringList QtNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    // A description without masks after it has nothing to show: dropped.
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        result << parts[i] + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return result;
+}
+
+void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog)
+{
+    qt.setAcceptMode(QFileDialog::AcceptOpen);
+    qt.setFileMode(QFileDialog::ExistingFile);
+    qt.setNameFilters(QtNameFilters(dialog.Filter));
+    if (!dialog.FileName.isEmpty()) {
+        const QFileInfo last(dialog.FileName);
+        qt.setDirectory(last.absolutePath());
+        qt.selectFile(last.absoluteFilePath());
+    }
+}
+
+void ConfigureDirectoryDialog(QFileDialog& qt, const TSelectDirectoryDialog& dialog)
+{
+    qt.setAcceptMode(QFileDialog::AcceptOpen);
+    qt.setFileMode(QFileDialog::Directory);
+    qt.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!dialog.Directory.isEmpty())
+        qt.setDirectory(dialog.Directory);
+}
+
+void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog)
+{
+    qt.setOption(QColorDialog::DontUseNativeDialog, true);
+    for (int i = 0; i < ColourPresetCount; ++i)
+        QColorDialog::setStandardColor(i, ToQColor(dialog.CustomColors[static_cast<std::size_t>(i)]));
+    qt.setCurrentColor(ToQColor(dialog.Color));
+}
+
+bool TQtDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
+{
+    QFileDialog qt(parent);
+    ConfigureOpenFileDialog(qt, dialog);
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+        return false;
+    dialog.FileName = QDir::toNativeSeparators(qt.selectedFiles().constFirst());
+    return true;
+}
+
+bool TQtDialogs::Execute(TSelectDirectoryDialog& dialog, QWidget* parent)
+{
+    QFileDialog qt(parent);
+    ConfigureDirectoryDialog(qt, dialog);
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+        return false;
+    dialog.Directory = QDir::toNativeSeparators(qt.selectedFiles().constFirst());
+    return true;
+}
+
+bool TQtDialogs::Execute(TColorDialog& dialog, QWidget* parent)
+{
+    QColorDialog qt(parent);
+    ConfigureColourDialog(qt, dialog);
+    if (qt.exec() != QDialog::Accepted)
+        return false;
+    dialog.Color = FromQColor(qt.selectedColor());
+    return true;
+}
+
+void TQtDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon)
+{
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    if (icon == TMessageIcon::Warning)
+        qtIcon = QMessageBox::Warning;
+    else if (icon == TMessageIcon::Critical)
+        qtIcon = QMessageBox::Critical;
+    QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool TQtDialogs::OpenWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}

@@ -1,0 +1,29 @@
+// The dialogs as Qt shows them.
+#pragma once
+
+#include <QStringList>
+
+#include "dialogs.h"
+
+class QColorDialog;
+class QFileDialog;
+
+// "desc|a;b|desc2|c" becomes {"desc (a b)", "desc2 (c)"}: same descriptions, same masks.
+QStringList QtNameFilters(const QString& filter);
+
+// What Execute sets up before showing each dialog; apart so that it can be checked
+// without running a modal loop.
+void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog);
+void ConfigureDirectoryDialog(QFileDialog& qt, const TSelectDirectoryDialog& dialog);
+// Qt's own dialog, not the desktop's (which ignores preset colours); the presets go into
+// the basic colour slots, as Qt has only 16 custom ones.
+void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog);
+
+class TQtDialogs : public TDialogs {
+public:
+    bool Execute(TOpenDialog& dialog, QWidget* parent) override;
+    bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
+    bool Execute(TColorDialog& dialog, QWidget* parent) override;
+    void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
+    bool OpenWithDesktop(const QString& path) override;
+};

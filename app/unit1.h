@@ -1,0 +1,101 @@
+// The main window `Form1`: the inputs of a game, their pickers, help, and "Crear xogo".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+#include "colourpanel.h"
+#include "dialogs.h"
+#include "gamecreation.h"
+#include "medialist.h"
+#include "xmlparser.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // The window shows every dialog through `dialogs`; `programDir` is where the engine
+    // "vetrolo.swf" lies (the program's own folder in production).
+    explicit TForm1(TDialogs& dialogs, QString programDir, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, by the names the window gives them.
+    QFrame* Panel1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    TColourPanel* corfondo = nullptr;
+
+    // Dialog components.
+    TOpenDialog abrexml;
+    TSelectDirectoryDialog abredirec;
+    TColorDialog cores;
+
+    // State for the whole run, created by FormCreate and freed by FormClose.
+    std::unique_ptr<TMediaList> listapreg;
+    std::unique_ptr<TMediaList> listatab;
+    std::string dirpreg;
+    std::string dirtab;
+    std::string barra;
+    std::unique_ptr<TXMLDoc> docxml;
+
+    // What the last "Crear xogo" did, as far as it got.
+    TGameReport informe;
+
+    void FormCreate();
+    void FormClose();
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void corfondoClick();
+
+    void LoadItempreg(const TXMLNode& root);
+    void LoadItemtab(const TXMLNode& root);
+    // Raises ELaunchPageError when the launch page cannot be written.
+    void copiaarquivos();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void wire(QToolButton* button, void (TForm1::*handler)());
+    // Runs a handler to its end: nothing it raises reaches Qt's event loop.
+    void guarded(const std::function<void()>& handler);
+    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, const char* rootName,
+                 void (TForm1::*scan)(const TXMLNode&));
+    void showMessage(const QString& text, TMessageIcon icon);
+
+    TDialogs& dialogs_;
+    QString programDir_;
+};

@@ -1,0 +1,182 @@
+// "Crear xogo" through the window: the input check, a whole game, and what is reported.
+#include <map>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "formfixture.h"
+
+namespace {
+
+std::map<QString, QByteArray> filesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
+}
+
+class CreateGameTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        engine = Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
+        Write(QStringLiteral("fonte/sons/ola.mp3"), "ola");
+        Write(QStringLiteral("fonte/imaxes/gato.png"), "gato");
+        Write(QStringLiteral("fonte/sons/miau.mp3"), "miau");
+        Write(QStringLiteral("fonte/sons/ben.mp3"), "ben");
+        Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), "fondo");
+        Write(QStringLiteral("fonte/taboleiro/fichas/vermella.png"), "vermella");
+        questionsText = "<xogo titulo=\"Animais\"><intro son=\"sons/ola.mp3\"/><preguntas><pregunta>"
+                        "<imaxe>imaxes/gato.png</imaxe><son>sons/miau.mp3</son><ben son=\"sons/ben.mp3\"/>"
+                        "</pregunta></preguntas></xogo>";
+        boardText = "<config><imaxefondo>fondo.jpg</imaxefondo>"
+                    "<peza1><imaxe>fichas/vermella.png</imaxe></peza1></config>";
+        questions = Write(QStringLiteral("fonte/preguntas.xml"), questionsText);
+        board = Write(QStringLiteral("fonte/taboleiro/taboleiro.xml"), boardText);
+        destination = Path(QStringLiteral("destino"));
+        ASSERT_TRUE(QDir().mkpath(destination));
+    }
+
+    // Fills every input through the window's own pickers.
+    void PickAll()
+    {
+        dialogs.fileAnswers = {questions, board};
+        dialogs.folderAnswers = {destination};
+        form->SpeedButton2->click();
+        form->SpeedButton3->click();
+        form->SpeedButton6->click();
+        ASSERT_TRUE(dialogs.messages.empty());
+    }
+
+    QString engine, questions, board, destination;
+    QByteArray questionsText, boardText;
+};
+
+TEST_F(CreateGameTest, AnEmptyFieldDoesNothing)
+{
+    for (int empty = 0; empty < 5; ++empty) {
+        SCOPED_TRACE(empty);
+        form = std::make_unique<TForm1>(dialogs, programDir);
+        PickAll();
+        QLineEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+        edits[empty]->setText(QString());
+        form->SpeedButton1->click();
+        EXPECT_TRUE(filesUnder(destination).empty());
+        EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(form->SpeedButton7->isHidden());
+    }
+}
+
+TEST_F(CreateGameTest, BuildsTheWholeGameFolder)
+{
+    PickAll();
+    form->Edit4->setText(QStringLiteral("animais.html"));
+    dialogs.colourAnswers = {0x030201}; // red 1, green 2, blue 3
+    QTest::mouseClick(form->corfondo, Qt::LeftButton);
+    form->SpeedButton1->click();
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(form->SpeedButton7->isHidden());
+
+    std::map<QString, QByteArray> expected{
+        {QStringLiteral("vetrolo.swf"), "FWS\x0a stand-in engine"},
+        {QStringLiteral("animaispreg/preguntas.xml"), questionsText},
+        {QStringLiteral("animaistaboleiro/taboleiro.xml"), boardText},
+        {QStringLiteral("animaispreg/ola.mp3"), "ola"},
+        {QStringLiteral("animaispreg/gato.png"), "gato"},
+        {QStringLiteral("animaispreg/miau.mp3"), "miau"},
+        {QStringLiteral("animaispreg/ben.mp3"), "ben"},
+        {QStringLiteral("animaistaboleiro/fondo.jpg"), "fondo"},
+        {QStringLiteral("animaistaboleiro/vermella.png"), "vermella"},
+    };
+    expected[QStringLiteral("animais.html")] =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es\" lang=\"es\"> \r\n"
+        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" /> \r\n"
+        "<title>Xogo</title> \r\n"
+        "<style>html, body{height:100%;width:100%;margin:0;}</style></head>\r\n"
+        "<body bgcolor=\"#010203\">\r\n"
+        "<object type=\"application/x-shockwave-flash\" data=\"vetrolo.swf\" width=\"100%\" height=\"100%\" "
+        "id=\"vetrolo\" align=\"middle\">\r\n"
+        "<param name=\"allowScriptAccess\" value=\"always\" />\r\n"
+        "<param name=\"movie\" value=\"vetrolo.swf\" />\r\n"
+        "<param name=\"quality\" value=\"high\" />\r\n"
+        "<param name=\"bgcolor\" value=\"#010203\" /> \r\n"
+        "<param name=\"FlashVars\" value=\"xogo=animaistaboleiro/taboleiro.xml&preguntas=animaispreg/preguntas.xml\">\r\n"
+        "</object> \r\n"
+        "</body></html>\r\n";
+    const std::map<QString, QByteArray> made = filesUnder(destination);
+    std::vector<std::string> madeNames, expectedNames;
+    for (const auto& entry : made)
+        madeNames.push_back(entry.first.toStdString());
+    for (const auto& entry : expected)
+        expectedNames.push_back(entry.first.toStdString());
+    EXPECT_EQ(madeNames, expectedNames);
+    for (const auto& [name, bytes] : expected)
+        if (made.count(name)) {
+            EXPECT_EQ(made.at(name).toStdString(), bytes.toStdString()) << name.toStdString();
+        }
+
+    // The folder button opens what was made.
+    form->SpeedButton7->click();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0], destination);
+}
+
+TEST_F(CreateGameTest, MissingMediaAreReportedOnce)
+{
+    // One name that exists nowhere, and an empty element that names the folder itself.
+    questions = Write(QStringLiteral("fonte/preguntas.xml"),
+                      "<xogo titulo=\"a\"><intro son=\"sons/falta.mp3\"/><preguntas><pregunta>"
+                      "<imaxe></imaxe><son>sons/miau.mp3</son></pregunta></preguntas></xogo>");
+    PickAll();
+    form->SpeedButton1->click();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const auto& message = dialogs.messages[0];
+    EXPECT_EQ(message.caption, QStringLiteral("vimbrasto"));
+    EXPECT_TRUE(message.text.contains(Path(QStringLiteral("fonte/sons/falta.mp3")))) << message.text.toStdString();
+    for (const QString& line : message.text.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.endsWith(QStringLiteral("fonte/"))) << line.toStdString();
+    EXPECT_FALSE(message.text.contains(QStringLiteral("miau.mp3"))) << message.text.toStdString();
+    // The game was still made, and can be opened.
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/miau.mp3")));
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogo.html")));
+    EXPECT_FALSE(form->SpeedButton7->isHidden());
+}
+
+TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
+{
+    PickAll();
+    // A folder where the page should go.
+    ASSERT_TRUE(QDir().mkpath(destination + QStringLiteral("/xogo.html")));
+    form->SpeedButton1->click();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("xogo.html"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(form->SpeedButton7->isHidden());
+    // Every copy came before the page.
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/vermella.png")));
+
+    // Once the way is clear, the same window makes the game.
+    ASSERT_TRUE(QDir(destination + QStringLiteral("/xogo.html")).removeRecursively());
+    form->SpeedButton1->click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/xogo.html")).isFile());
+    EXPECT_FALSE(form->SpeedButton7->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "formfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void FormTest::SetUp()
+{
+    ASSERT_TRUE(tmp.isValid());
+    programDir = Path(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    form = std::make_unique<TForm1>(dialogs, programDir);
+}
+
+QString FormTest::Write(const QString& relative, const QByteArray& bytes)
+{
+    const QString path = Path(relative);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QString FormTest::Path(const QString& relative) const
+{
+    return tmp.path() + QLatin1Char('/') + relative;
+}
+
+std::string FormTest::Folder(const QString& relative) const
+{
+    return (Path(relative) + QLatin1Char('/')).toStdString();
+}
+
+std::vector<std::string> FormTest::Entries(const TMediaList& list)
+{
+    return {list.begin(), list.end()};
+}

@@ -1,0 +1,34 @@
+// A fresh window on scripted dialogs, with a temporary folder for the files it picks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "medialist.h"
+#include "scripteddialogs.h"
+#include "unit1.h"
+
+class FormTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+    // Writes `bytes` to `relative` under the temporary folder, making its folders.
+    QString Write(const QString& relative, const QByteArray& bytes);
+    QString Path(const QString& relative) const;
+    // The folder as the pickers keep it: with its trailing separator.
+    std::string Folder(const QString& relative) const;
+
+    static std::vector<std::string> Entries(const TMediaList& list);
+
+    QTemporaryDir tmp;
+    QString programDir;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};

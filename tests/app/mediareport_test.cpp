@@ -1,0 +1,57 @@
+// The report of a game built with media missing or copies failed.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "mediareport.h"
+
+namespace {
+
+TGameReport reportOf(int missing, int failed)
+{
+    TGameReport report;
+    for (int i = 0; i < missing; ++i)
+        report.missing.push_back("/x/falta" + std::to_string(i) + ".png");
+    for (int i = 0; i < failed; ++i)
+        report.failed.push_back({"/x/f" + std::to_string(i) + ".mp3", "/d/f" + std::to_string(i) + ".mp3", "no space"});
+    return report;
+}
+
+TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
+{
+    struct Case {
+        int missing;
+        int failed;
+        int listedMissing;
+        int listedFailed;
+        int rest; // 0: no count line
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, 0},  {0, 1, 0, 1, 0},  {3, 2, 3, 2, 0},   {20, 0, 20, 0, 0},
+        {21, 0, 20, 0, 1}, {18, 4, 18, 2, 2}, {20, 3, 20, 0, 3}, {0, 30, 0, 20, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missing << " missing, " << c.failed << " failed");
+        const QString text = MediaReportText(reportOf(c.missing, c.failed));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(QStringLiteral("/x/falta")).size(), c.listedMissing);
+        EXPECT_EQ(lines.filter(QStringLiteral(" → /d/f")).size(), c.listedFailed);
+        EXPECT_EQ(text.contains(QStringLiteral("Faltan")), c.listedMissing > 0);
+        EXPECT_EQ(text.contains(QStringLiteral("Non se puideron copiar")), c.listedFailed > 0);
+        if (c.rest > 0)
+            EXPECT_EQ(lines.last(), QStringLiteral("… e %1 máis.").arg(c.rest));
+        else
+            EXPECT_FALSE(text.contains(QStringLiteral("máis.")));
+    }
+    // The reason of a failed copy is shown with it.
+    EXPECT_TRUE(MediaReportText(reportOf(0, 1)).contains(QStringLiteral("/x/f0.mp3 → /d/f0.mp3 (no space)")));
+}
+
+TEST(MediaReportTest, ACleanBuildSaysNothing)
+{
+    TGameReport report;
+    report.copied.push_back({"/x/a.png", "/d/a.png"});
+    EXPECT_EQ(MediaReportText(report), QString());
+}
+
+} // namespace

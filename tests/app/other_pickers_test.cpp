@@ -1,0 +1,140 @@
+// The engine, destination and colour pickers, help, and the game-folder button.
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "formfixture.h"
+
+namespace {
+
+using PickerTest = FormTest;
+
+TEST_F(PickerTest, EngineChoiceStaysWhenTheNextUseIsCancelled)
+{
+    const QString engine = Path(QStringLiteral("motores/outro.SWF"));
+    dialogs.fileAnswers = {engine, std::nullopt};
+    form->SpeedButton4->click();
+    EXPECT_EQ(form->Edit3->text(), engine);
+    form->SpeedButton4->click();
+    EXPECT_EQ(form->Edit3->text(), engine);
+
+    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    for (const auto& shown : dialogs.filesShown)
+        EXPECT_EQ(shown.filter, QStringLiteral("*.swf|*.SWF;*.swf|*.*|*.*"));
+    EXPECT_EQ(dialogs.filesShown[0].fileName, QString());
+    EXPECT_EQ(dialogs.filesShown[1].fileName, engine);
+    // The engine is not looked at: it need not even exist.
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PickerTest, TheThreeFilePickersShareOneDialog)
+{
+    const QString questions = Write(QStringLiteral("p/preguntas.xml"), "<xogo a=\"1\"/>");
+    dialogs.fileAnswers = {questions, std::nullopt};
+    form->SpeedButton2->click();
+    form->SpeedButton4->click();
+    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    EXPECT_EQ(dialogs.filesShown[1].fileName, questions);
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("vetrolo.swf"));
+}
+
+TEST_F(PickerTest, DestinationChoiceStaysWhenTheNextUseIsCancelled)
+{
+    const QString folder = Path(QStringLiteral("destino"));
+    dialogs.folderAnswers = {folder, std::nullopt};
+    form->SpeedButton6->click();
+    EXPECT_EQ(form->Edit5->text(), folder);
+    form->SpeedButton6->click();
+    EXPECT_EQ(form->Edit5->text(), folder);
+    ASSERT_EQ(dialogs.foldersShown.size(), 2u);
+    EXPECT_EQ(dialogs.foldersShown[1], folder);
+}
+
+TEST_F(PickerTest, ColourDialogOpensOnItsOwnColourWithTheTwentyPresets)
+{
+    constexpr TColor red = 0x0000FF;
+    dialogs.colourAnswers = {red, std::nullopt};
+    QTest::mouseClick(form->corfondo, Qt::LeftButton);
+    EXPECT_EQ(form->corfondo->Color(), red);
+    QTest::mouseClick(form->corfondo, Qt::LeftButton);
+    EXPECT_EQ(form->corfondo->Color(), red);
+    EXPECT_EQ(form->corfondo->palette().color(QPalette::Window), QColor(255, 0, 0));
+
+    ASSERT_EQ(dialogs.coloursShown.size(), 2u);
+    // Black on the first use although the panel is white; then the last colour accepted.
+    EXPECT_EQ(dialogs.coloursShown[0].Color, 0x000000u);
+    EXPECT_EQ(dialogs.coloursShown[1].Color, red);
+
+    // Black, maroon, green, olive, navy, purple, teal, grey, silver, red, lime, yellow,
+    // blue, fuchsia, aqua, white, money green, sky blue, cream, medium grey.
+    const QColor presets[ColourPresetCount] = {
+        QColor(0x00, 0x00, 0x00), QColor(0x80, 0x00, 0x00), QColor(0x00, 0x80, 0x00), QColor(0x80, 0x80, 0x00),
+        QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80), QColor(0x80, 0x80, 0x80),
+        QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00), QColor(0xFF, 0xFF, 0x00),
+        QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0xFF), QColor(0x00, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xFF),
+        QColor(0xC0, 0xDC, 0xC0), QColor(0xA6, 0xCA, 0xF0), QColor(0xFF, 0xFB, 0xF0), QColor(0xA0, 0xA0, 0xA4),
+    };
+    for (int i = 0; i < ColourPresetCount; ++i) {
+        const TColor c = dialogs.coloursShown[0].CustomColors[static_cast<std::size_t>(i)];
+        EXPECT_EQ(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c >> 16)),
+                  presets[i])
+            << "preset " << i;
+    }
+}
+
+TEST_F(PickerTest, AClickThatLeavesThePanelIsNoClick)
+{
+    // Pressed on the panel, released outside it: no dialog (none is scripted).
+    QTest::mousePress(form->corfondo, Qt::LeftButton);
+    QTest::mouseRelease(form->corfondo, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_TRUE(dialogs.coloursShown.empty());
+}
+
+class HelpTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        saved = QDir::currentPath();
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("actual"))));
+        ASSERT_TRUE(QDir::setCurrent(Path(QStringLiteral("actual"))));
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+    QString saved;
+};
+
+TEST_F(HelpTest, OpensThePageInTheCurrentDirectory)
+{
+    const QString page = Write(QStringLiteral("actual/quelvor.html"), "<html></html>");
+    form->SpeedButton5->click();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(QFileInfo(dialogs.opened[0]).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(HelpTest, DoesNothingWithoutThePage)
+{
+    // Beside the program does not count: the page is looked up in the current directory.
+    Write(QStringLiteral("programa/quelvor.html"), "<html></html>");
+    form->SpeedButton5->click();
+    // Nor does a folder of that name.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("actual/quelvor.html"))));
+    form->SpeedButton5->click();
+    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PickerTest, GameFolderButtonOpensTheDestination)
+{
+    form->SpeedButton7->click();
+    EXPECT_TRUE(dialogs.opened.empty());
+    const QString folder = Path(QStringLiteral("destino"));
+    dialogs.folderAnswers = {folder};
+    form->SpeedButton6->click();
+    form->SpeedButton7->click();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0], folder);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// The window's tests: one QApplication for all, offscreen, with Qt's own settings (its
+// file-dialog state and custom colours) kept in a folder of the test's, never the user's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "apptitle.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Also when run by hand or listed by CTest: these tests never need a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    if (!settings.isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+
+    SetApplicationTitle();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
