@@ -1,8 +1,5 @@
 // "Crear xogo" through the window: the input check, a whole game, and what is reported.
-#include <map>
-
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -11,19 +8,6 @@
 #include "formfixture.h"
 
 namespace {
-
-std::map<QString, QByteArray> filesUnder(const QString& folder)
-{
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files[QDir(folder).relativeFilePath(path)] = file.readAll();
-    }
-    return files;
-}
 
 class CreateGameTest : public FormTest {
 protected:
@@ -72,7 +56,7 @@ TEST_F(CreateGameTest, AnEmptyFieldDoesNothing)
         QLineEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
         edits[empty]->setText(QString());
         form->SpeedButton1->click();
-        EXPECT_TRUE(filesUnder(destination).empty());
+        EXPECT_TRUE(FilesUnder(destination).empty());
         EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_TRUE(form->SpeedButton7->isHidden());
@@ -116,7 +100,7 @@ TEST_F(CreateGameTest, BuildsTheWholeGameFolder)
         "<param name=\"FlashVars\" value=\"xogo=animaistaboleiro/taboleiro.xml&preguntas=animaispreg/preguntas.xml\">\r\n"
         "</object> \r\n"
         "</body></html>\r\n";
-    const std::map<QString, QByteArray> made = filesUnder(destination);
+    const std::map<QString, QByteArray> made = FilesUnder(destination);
     std::vector<std::string> madeNames, expectedNames;
     for (const auto& entry : made)
         madeNames.push_back(entry.first.toStdString());

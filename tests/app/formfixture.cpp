@@ -1,6 +1,7 @@
 #include "formfixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,4 +36,17 @@ std::string FormTest::Folder(const QString& relative) const
 std::vector<std::string> FormTest::Entries(const TMediaList& list)
 {
     return {list.begin(), list.end()};
+}
+
+std::map<QString, QByteArray> FormTest::FilesUnder(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
 }

@@ -1,6 +1,7 @@
 // A fresh window on scripted dialogs, with a temporary folder for the files it picks.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ protected:
     std::string Folder(const QString& relative) const;
 
     static std::vector<std::string> Entries(const TMediaList& list);
+    // Every file under `folder`, by its path relative to it, with its bytes.
+    static std::map<QString, QByteArray> FilesUnder(const QString& folder);
 
     QTemporaryDir tmp;
     QString programDir;
