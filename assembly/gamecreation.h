@@ -39,12 +39,22 @@ struct TGameReport {
     std::vector<TCopyDone> copied;
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
     std::vector<TCopyFailure> failed;
+    // The engine source, questions file or board file when it is no existing file, so its
+    // copy was skipped.
+    std::vector<std::string> missingInputs;
+    // The destination already held the engine target, which is never replaced.
+    bool engineKept = false;
 };
 
 // The input check: every one of the five texts holds something (blanks count).
 bool GameInputsComplete(const TGameInputs& inputs);
 
+// True when a media entry names neither an existing file nor an existing folder: the entries
+// game creation skips as missing. An entry naming a folder is skipped too, but is not missing.
+bool MediaEntryMissing(const std::string& entry);
+
 // Runs the whole assembly. Copy failures are recorded, never raised; the one error raised
-// is ELaunchPageError, after every copy was made. The report is filled as the work goes,
-// so the caller still has it when that error arrives.
+// is ELaunchPageError, after every copy was made. The report is emptied first and filled as
+// the work goes, so the caller still has it when that error arrives. No copy replaces a file
+// that is itself one of the run's sources (the engine, the XML files, the media entries).
 void CreateGame(const TGameInputs& inputs, TGameReport& report);

@@ -1,0 +1,57 @@
+#include "launchpage.h"
+
+#include <array>
+#include <string_view>
+
+#include "filecopy.h"
+
+std::string corhex(TColor colour)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string code;
+    for (const int shift : {0, 8, 16}) {
+        const unsigned byte = (colour >> shift) & 0xFFu;
+        code.push_back(digits[byte >> 4]);
+        code.push_back(digits[byte & 15u]);
+    }
+    return code;
+}
+
+std::string LaunchPageText(const std::string& baseName, const std::string& questionsFileName,
+                           const std::string& boardFileName, TColor colour)
+{
+    const std::array<std::string, 13> lines{
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es\" lang=\"es\"> ",
+        "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" /> ",
+        "<title>Xogo</title> ",
+        "<style>html, body{height:100%;width:100%;margin:0;}</style></head>",
+        "<body bgcolor=\"#" + corhex(colour) + "\">",
+        "<object type=\"application/x-shockwave-flash\" data=\"vetrolo.swf\" width=\"100%\" height=\"100%\" "
+        "id=\"vetrolo\" align=\"middle\">",
+        "<param name=\"allowScriptAccess\" value=\"always\" />",
+        "<param name=\"movie\" value=\"vetrolo.swf\" />",
+        "<param name=\"quality\" value=\"high\" />",
+        "<param name=\"bgcolor\" value=\"#" + corhex(colour) + "\" /> ",
+        "<param name=\"FlashVars\" value=\"xogo=" + baseName + "taboleiro" + "/" + boardFileName + "&preguntas=" +
+            baseName + "preg" + "/" + questionsFileName + "\">",
+        "</object> ",
+        "</body></html>",
+    };
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
+                     const std::string& boardFileName, TColor colour)
+{
+    const std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour);
+    std::string reason;
+    bool created = false;
+    if (!WriteWholeFile(pagePath, text, reason, created))
+        throw ELaunchPageError(std::string(created ? "Unable to write file \"" : "Unable to create file \"") + pagePath +
+                               "\": " + reason);
+}

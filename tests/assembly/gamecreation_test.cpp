@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "gamecreation.h"
+#include "tempfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TColor kColour = 0x336699;
+
+class GameCreation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteTestFile(program / "vetrolo.swf", "engine 1");
+        WriteTestFile(author / "preguntas.xml", "<xogo t='1'/>");
+        WriteTestFile(author / "taboleiro.xml", "<config/>");
+        WriteTestFile(author / "media/son.wav", "son");
+        WriteTestFile(author / "media/\xC3\xA1rbore grande.png", "arbore");
+        WriteTestFile(author / "media/fondo.png", "fondo");
+        fs::create_directory(dest);
+    }
+
+    TGameInputs defaultInputs() const
+    {
+        TGameInputs in;
+        in.questionsFile = author / "preguntas.xml";
+        in.boardFile = author / "taboleiro.xml";
+        in.engine = "vetrolo.swf";
+        in.gameName = "xogo.html";
+        in.destination = dest.string();
+        in.colour = kColour;
+        in.programDir = program.string();
+        in.rules = TPathRules::Posix();
+        in.questionsMedia.Add(author / "media/son.wav");
+        in.questionsMedia.Add(author / "media/\xC3\xA1rbore grande.png"); // sorts first: by "a", not by its byte
+        in.boardMedia.Add(author / "media/fondo.png");
+        return in;
+    }
+
+    std::string page(const std::string& base) const { return LaunchPageText(base, "preguntas.xml", "taboleiro.xml", kColour); }
+
+    TTempFolder root;
+    const fs::path program = root.path() / "program";
+    const fs::path author = root.path() / "autor";
+    const fs::path dest = root.path() / "destino";
+};
+
+std::vector<std::string> targetsOf(const TGameReport& report)
+{
+    std::vector<std::string> targets;
+    for (const TCopyDone& copy : report.copied)
+        targets.push_back(copy.target);
+    return targets;
+}
+
+TEST_F(GameCreation, DefaultLayout)
+{
+    TGameReport report;
+    CreateGame(defaultInputs(), report);
+
+    EXPECT_EQ(FolderNames(dest), (std::vector<std::string>{"vetrolo.swf", "xogo.html", "xogopreg", "xogotaboleiro"}));
+    EXPECT_EQ(FolderNames(dest / "xogopreg"),
+              (std::vector<std::string>{"preguntas.xml", "son.wav", "\xC3\xA1rbore grande.png"}));
+    EXPECT_EQ(FolderNames(dest / "xogotaboleiro"), (std::vector<std::string>{"fondo.png", "taboleiro.xml"}));
+    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "engine 1");
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='1'/>");
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/\xC3\xA1rbore grande.png"), "arbore");
+    EXPECT_EQ(ReadTestFile(dest / "xogotaboleiro/fondo.png"), "fondo");
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), page("xogo"));
+
+    const std::string d = dest.string();
+    EXPECT_EQ(report.destination, d);
+    EXPECT_EQ(report.pagePath, d + "/xogo.html");
+    EXPECT_EQ(targetsOf(report),
+              (std::vector<std::string>{d + "/vetrolo.swf", d + "/xogopreg/preguntas.xml", d + "/xogotaboleiro/taboleiro.xml",
+                                        d + "/xogopreg/\xC3\xA1rbore grande.png", d + "/xogopreg/son.wav",
+                                        d + "/xogotaboleiro/fondo.png"}));
+    EXPECT_EQ(report.copied[0].source, (program / "vetrolo.swf").string());
+    EXPECT_TRUE(report.missing.empty());
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_TRUE(report.missingInputs.empty());
+    EXPECT_FALSE(report.engineKept);
+}
+
+TEST_F(GameCreation, DestinationEndingInASeparator)
+{
+    TGameInputs in = defaultInputs();
+    in.destination = dest.string() + "/";
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(report.destination, dest.string());
+    EXPECT_EQ(report.pagePath, dest.string() + "/xogo.html");
+    for (const std::string& target : targetsOf(report))
+        EXPECT_EQ(target.find("//"), std::string::npos) << target;
+    EXPECT_EQ(FolderNames(dest), (std::vector<std::string>{"vetrolo.swf", "xogo.html", "xogopreg", "xogotaboleiro"}));
+}
+
+TEST_F(GameCreation, GameNamesFormTheFolderAndPageNames)
+{
+    struct TCase {
+        const char* gameName;
+        const char* baseName;
+        const char* questionsFolder;
+        const char* boardFolder;
+        const char* pageName;
+    };
+    const TCase cases[] = {
+        {"xogo", "xogo", "xogopreg", "xogotaboleiro", "xogo.html"},
+        {"mi.xogo.htm", "mi.xogo", "mi.xogopreg", "mi.xogotaboleiro", "mi.xogo.html"},
+        {".html", "", "preg", "taboleiro", ".html"},
+        {"mi xogo", "mi xogo", "mi xogopreg", "mi xogotaboleiro", "mi xogo.html"},
+        {"Xogo.HTM", "Xogo", "Xogopreg", "Xogotaboleiro", "Xogo.html"},
+        {"a/b", "a/b", "a/bpreg", "a/btaboleiro", "a/b.html"}, // a separator: one level below "a"
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.gameName);
+        const fs::path d = root.path() / ("d-" + std::to_string(&c - cases));
+        fs::create_directories(d / "a");
+        TGameInputs in = defaultInputs();
+        in.gameName = c.gameName;
+        in.destination = d.string();
+        TGameReport report;
+        CreateGame(in, report);
+        EXPECT_TRUE(report.failed.empty());
+        EXPECT_EQ(ReadTestFile(d / c.questionsFolder / "preguntas.xml"), "<xogo t='1'/>");
+        EXPECT_EQ(ReadTestFile(d / c.questionsFolder / "son.wav"), "son");
+        EXPECT_EQ(ReadTestFile(d / c.boardFolder / "taboleiro.xml"), "<config/>");
+        EXPECT_EQ(ReadTestFile(d / c.pageName), page(c.baseName));
+        EXPECT_EQ(ReadTestFile(d / "vetrolo.swf"), "engine 1");
+    }
+}
+
+TEST_F(GameCreation, SeparatorInTheNameWithoutItsFolderFailsAfterEveryCopy)
+{
+    TGameInputs in = defaultInputs();
+    in.gameName = "a/b";
+    TGameReport report;
+    try {
+        CreateGame(in, report);
+        ADD_FAILURE() << "no error for the page";
+    } catch (const ELaunchPageError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"" + (dest / "a/b.html").string() + "\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FolderNames(dest), std::vector<std::string>{"vetrolo.swf"});
+    EXPECT_EQ(targetsOf(report), std::vector<std::string>{(dest / "vetrolo.swf").string()});
+    ASSERT_EQ(report.failed.size(), 5u); // two XML files, three media
+    for (const TCopyFailure& failure : report.failed)
+        EXPECT_FALSE(failure.reason.empty()) << failure.source;
+}
+
+TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
+{
+    TGameReport report;
+    CreateGame(defaultInputs(), report);
+    WriteTestFile(author / "preguntas.xml", "<xogo t='2'/>");
+    WriteTestFile(author / "media/son.wav", "son 2");
+    WriteTestFile(program / "vetrolo.swf", "engine 2");
+    WriteTestFile(dest / "xogo.html", "tampered, and longer than the page would ever be" + std::string(4000, '.'));
+
+    CreateGame(defaultInputs(), report);
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='2'/>");
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/son.wav"), "son 2");
+    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "engine 1");
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), page("xogo"));
+    EXPECT_TRUE(report.engineKept);
+    EXPECT_EQ(report.copied.size(), 5u);
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_EQ(FolderNames(dest / "xogopreg"),
+              (std::vector<std::string>{"preguntas.xml", "son.wav", "\xC3\xA1rbore grande.png"}));
+}
+
+TEST_F(GameCreation, AChosenEngineKeepsItsNameAndThePageStillLoadsVetrolo)
+{
+    WriteTestFile(root / "motores/motor.swf", "other engine");
+    TGameInputs in = defaultInputs();
+    in.engine = root / "motores/motor.swf";
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(ReadTestFile(dest / "motor.swf"), "other engine");
+    EXPECT_FALSE(fs::exists(dest / "vetrolo.swf"));
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), page("xogo"));
+}
+
+TEST_F(GameCreation, FolderEntriesAreSkippedAndMissingOnesReported)
+{
+    TGameInputs in = defaultInputs();
+    in.questionsMedia.Add(author.string() + "/");        // an empty element gives the folder alone
+    in.questionsMedia.Add(author / "media");
+    in.questionsMedia.Add(author / "media/none.png");
+    in.boardMedia.Add(author / "media/sub/none.png");
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(report.missing, (std::vector<std::string>{author / "media/none.png", author / "media/sub/none.png"}));
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_EQ(report.copied.size(), 6u);
+    EXPECT_EQ(FolderNames(dest / "xogopreg"),
+              (std::vector<std::string>{"preguntas.xml", "son.wav", "\xC3\xA1rbore grande.png"}));
+}
+
+TEST_F(GameCreation, MissingInputsAreSkippedAndThePageIsStillWritten)
+{
+    TGameInputs in = defaultInputs();
+    in.programDir = root / "elsewhere/";
+    in.questionsFile = author / "none.xml";
+    in.boardFile = author.string(); // a folder is no file
+    in.questionsMedia.Clear();
+    in.boardMedia.Clear();
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(report.missingInputs,
+              (std::vector<std::string>{root / "elsewhere/vetrolo.swf", author / "none.xml", author.string()}));
+    EXPECT_TRUE(report.copied.empty());
+    EXPECT_EQ(FolderNames(dest), (std::vector<std::string>{"xogo.html", "xogopreg", "xogotaboleiro"}));
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText("xogo", "none.xml", "autor", kColour));
+}
+
+TEST_F(GameCreation, EntriesWithTheSameFileNameEndAsTheLaterOne)
+{
+    WriteTestFile(author / "a/x.png", "from a");
+    WriteTestFile(author / "b/x.png", "from b");
+    TGameInputs in = defaultInputs();
+    in.questionsMedia.Add(author / "b/x.png");
+    in.questionsMedia.Add(author / "a/x.png");
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/x.png"), "from b");
+    EXPECT_TRUE(report.failed.empty());
+}
+
+TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
+{
+    const fs::path q = dest / "xogopreg";
+    const fs::path t = dest / "xogotaboleiro";
+    const std::vector<std::pair<fs::path, std::string>> files{
+        {dest / "vetrolo.swf", "engine in place"},
+        {q / "preguntas.xml", "<xogo t='q'/>"},
+        {q / "a.png", "a"},
+        {q / "b.png", "b, the author's"},
+        {q / "sub/b.png", "b in a subfolder"},
+        {t / "taboleiro.xml", "<config/>"},
+        {t / "fondo.png", "fondo"},
+    };
+    for (const auto& [path, content] : files)
+        WriteTestFile(path, content);
+
+    TGameInputs in;
+    in.questionsFile = q / "preguntas.xml";
+    in.boardFile = t / "taboleiro.xml";
+    in.engine = dest / "vetrolo.swf";
+    in.gameName = "xogo.html";
+    in.destination = dest.string();
+    in.colour = kColour;
+    in.rules = TPathRules::Posix();
+    in.questionsMedia.Add(q / "a.png");
+    in.questionsMedia.Add(q / "b.png");
+    in.questionsMedia.Add(q / "sub/b.png");           // lands on b.png, itself a source
+    in.questionsMedia.Add(t / "../xogopreg/a.png");   // the same file, spelt another way
+    in.boardMedia.Add(t / "fondo.png");
+    TGameReport report;
+    CreateGame(in, report);
+
+    for (const auto& [path, content] : files)
+        EXPECT_EQ(ReadTestFile(path), content) << path;
+    EXPECT_TRUE(report.copied.empty());
+    EXPECT_TRUE(report.engineKept);
+    ASSERT_EQ(report.failed.size(), 7u);
+    for (const TCopyFailure& failure : report.failed) {
+        const bool landsOnAnotherSource = failure.source == (q / "sub/b.png").string();
+        EXPECT_EQ(failure.reason, landsOnAnotherSource ? "the target is itself a source of this game"
+                                                       : "source and target are the same file")
+            << failure.source;
+    }
+    EXPECT_EQ(FolderNames(q), (std::vector<std::string>{"a.png", "b.png", "preguntas.xml", "sub"}));
+    EXPECT_EQ(FolderNames(t), (std::vector<std::string>{"fondo.png", "taboleiro.xml"}));
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", kColour));
+}
+
+TEST_F(GameCreation, UnwritableDestination)
+{
+    // Tests may run as root, whom permissions do not stop: a destination below a plain file
+    // cannot be written by anyone.
+    WriteTestFile(root / "plain", "the author's file");
+    TGameInputs in = defaultInputs();
+    in.destination = root / "plain/destino";
+    TGameReport report;
+    EXPECT_THROW(
+        {
+            try {
+                CreateGame(in, report);
+            } catch (const ELaunchPageError& e) {
+                EXPECT_NE(std::string(e.what()).find(root / "plain/destino/xogo.html"), std::string::npos);
+                throw;
+            }
+        },
+        ELaunchPageError);
+    EXPECT_TRUE(report.copied.empty());
+    EXPECT_EQ(report.failed.size(), 6u); // engine, two XML files, three media
+    EXPECT_EQ(ReadTestFile(root / "plain"), "the author's file");
+    EXPECT_EQ(ReadTestFile(program / "vetrolo.swf"), "engine 1");
+}
+
+TEST(GameInputs, EveryTextMustHoldSomething)
+{
+    const auto complete = [] {
+        TGameInputs in;
+        in.questionsFile = "q";
+        in.boardFile = "t";
+        in.engine = "vetrolo.swf";
+        in.gameName = "xogo.html";
+        in.destination = "d";
+        return in;
+    };
+    EXPECT_TRUE(GameInputsComplete(complete()));
+    std::string TGameInputs::*fields[] = {&TGameInputs::questionsFile, &TGameInputs::boardFile, &TGameInputs::engine,
+                                          &TGameInputs::gameName, &TGameInputs::destination};
+    for (auto field : fields) {
+        TGameInputs in = complete();
+        in.*field = "";
+        EXPECT_FALSE(GameInputsComplete(in));
+        in.*field = " ";
+        EXPECT_TRUE(GameInputsComplete(in)) << "blanks count as text";
+    }
+    TGameInputs lists = complete();
+    lists.questionsMedia.Clear();
+    EXPECT_TRUE(GameInputsComplete(lists)) << "the lists are not checked";
+}
+
+TEST(GameInputs, WhatCountsAsAMissingMediaEntry)
+{
+    TTempFolder folder;
+    WriteTestFile(folder / "a.png", "a");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(folder / "gone.png", folder / "dangling.png");
+    const std::pair<std::string, bool> cases[] = {
+        {folder / "a.png", false},       {folder / "sub", false},         {folder.path().string() + "/", false},
+        {folder / "none.png", true},     {folder / "dangling.png", true}, {folder / "a.png/x", true},
+        {"", true},
+    };
+    for (const auto& [entry, missing] : cases)
+        EXPECT_EQ(MediaEntryMissing(entry), missing) << entry;
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "launchpage.h"
+#include "tempfolder.h"
+
+namespace {
+
+TEST(LaunchPage, ColourCodeIsRedGreenBlueInUpperCase)
+{
+    const std::pair<TColor, const char*> cases[] = {
+        {0xFFFFFF, "FFFFFF"},   // white, the start colour
+        {0x0000FF, "FF0000"},   // pure red: red is the lowest byte
+        {0x030201, "010203"},   // red 1, green 2, blue 3
+        {0xFF0000, "0000FF"},   // pure blue
+        {0x000000, "000000"},
+        {0xAB0A0B0C, "0C0B0A"}, // the top byte plays no part
+        {0x00C0DE, "DEC000"},
+    };
+    for (const auto& [colour, code] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(corhex(colour), code);
+    }
+}
+
+TEST(LaunchPage, DefaultPageMatchesTheFixtureByteForByte)
+{
+    const std::string fixture = ReadTestFile(std::filesystem::path(QUELVOR_ASSEMBLY_FIXTURES) / "xogo.html");
+    ASSERT_FALSE(fixture.empty());
+    EXPECT_EQ(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF), fixture);
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t crlf; (crlf = text.find("\r\n", start)) != std::string::npos; start = crlf + 2)
+        lines.push_back(text.substr(start, crlf - start));
+    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+    return lines;
+}
+
+TEST(LaunchPage, ThirteenLinesWithTheirTrailingBlanks)
+{
+    const std::string text = LaunchPageText("b", "q.xml", "t.xml", 0x030201);
+    const std::vector<std::string> lines = splitLines(text);
+    ASSERT_EQ(lines.size(), 13u);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool blankAtEnd = i == 0 || i == 1 || i == 2 || i == 9 || i == 11;
+        EXPECT_EQ(!lines[i].empty() && lines[i].back() == ' ', blankAtEnd) << "line " << i + 1;
+        EXPECT_EQ(lines[i].find_first_of("\r\n"), std::string::npos) << "line " << i + 1;
+        total += lines[i].size();
+    }
+    EXPECT_EQ(text.size(), total + 26);
+    EXPECT_EQ(lines[4], "<body bgcolor=\"#010203\">");
+    EXPECT_EQ(lines[9], "<param name=\"bgcolor\" value=\"#010203\" /> ");
+}
+
+TEST(LaunchPage, NamesGoInUnescaped)
+{
+    struct TCase {
+        const char* base;
+        const char* questions;
+        const char* board;
+        const char* line11;
+    };
+    const TCase cases[] = {
+        {"mi xogo", "preguntas.xml", "taboleiro.xml",
+         "<param name=\"FlashVars\" value=\"xogo=mi xogotaboleiro/taboleiro.xml&preguntas=mi xogopreg/preguntas.xml\">"},
+        {"a&b", "q \"1\".xml", "<t>.xml",
+         "<param name=\"FlashVars\" value=\"xogo=a&btaboleiro/<t>.xml&preguntas=a&bpreg/q \"1\".xml\">"},
+        {"", "q.xml", "t.xml", "<param name=\"FlashVars\" value=\"xogo=taboleiro/t.xml&preguntas=preg/q.xml\">"},
+        {"árbore", "q.xml", "t.xml",
+         "<param name=\"FlashVars\" value=\"xogo=\xC3\xA1rboretaboleiro/t.xml&preguntas=\xC3\xA1rborepreg/q.xml\">"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.base);
+        const std::vector<std::string> lines = splitLines(LaunchPageText(c.base, c.questions, c.board, 0xFFFFFF));
+        ASSERT_EQ(lines.size(), 13u);
+        EXPECT_EQ(lines[10], c.line11);
+    }
+}
+
+TEST(LaunchPage, WritingReplacesAnEarlierPage)
+{
+    TTempFolder folder;
+    const std::string page = folder / "xogo.html";
+    WriteTestFile(page, std::string(5000, 'x'));
+    WriteLaunchPage(page, "xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF);
+    EXPECT_EQ(ReadTestFile(page), LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF));
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"xogo.html"});
+}
+
+TEST(LaunchPage, FailureNamesTheFileAndLeavesNothingBehind)
+{
+    TTempFolder folder;
+    WriteTestFile(folder / "plain", "author's file");
+    std::filesystem::create_directory(folder / "taken.html");
+    WriteTestFile(folder / "taken.html/inside", "kept");
+    const std::string cases[] = {
+        folder / "no-such-folder/xogo.html", // its folder is missing
+        folder / "plain/xogo.html",          // its folder is a file
+        folder / "taken.html",               // a folder of that name
+    };
+    for (const std::string& page : cases) {
+        SCOPED_TRACE(page);
+        try {
+            WriteLaunchPage(page, "xogo", "q.xml", "t.xml", 0xFFFFFF);
+            ADD_FAILURE() << "no error raised";
+        } catch (const ELaunchPageError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + page + "\""), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"plain", "taken.html"}));
+    EXPECT_EQ(ReadTestFile(folder / "plain"), "author's file");
+    EXPECT_EQ(ReadTestFile(folder / "taken.html/inside"), "kept");
+}
+
+} // namespace
