@@ -1,0 +1,155 @@
+// quelvor-cli build: the game creation of "Crear xogo", with the window's defaults, and a
+// report of what it did.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+
+#include "commands.h"
+#include "gamecreation.h"
+#include "quoting.h"
+#include "scans.h"
+#include "xmlparser.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: quelvor-cli build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] "
+    "[--colour RRGGBB]\n";
+
+int usage(std::ostream& err, const std::string& problem)
+{
+    err << "quelvor-cli build: " << problem << '\n' << kUsage;
+    return 2;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// RRGGBB, as an author writes a web colour, into the window's value: red in the lowest byte.
+std::optional<TColor> parseColour(const std::string& text)
+{
+    if (text.size() != 6)
+        return std::nullopt;
+    TColor colour = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        const int hi = hexDigit(text[2 * pair]), lo = hexDigit(text[2 * pair + 1]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        colour |= static_cast<TColor>(hi * 16 + lo) << (8 * pair);
+    }
+    return colour;
+}
+
+std::string programFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+// Loads an XML input as its picker does and fills the list when the root is the expected
+// one. A file that does not load is reported, and nothing may be built from it.
+bool collectMedia(const std::string& file, const char* rootName, TMediaList& list, std::ostream& out)
+{
+    TXMLDoc doc;
+    try {
+        doc.LoadFromFile(file);
+    } catch (const EXMLException& e) {
+        out << file << ':' << doc.Line() << ": error: " << e.what() << '\n';
+        return false;
+    } catch (const EXMLFileError& e) {
+        out << file << ": error: " << e.what() << '\n';
+        return false;
+    }
+    const std::string folder = ExtractFilePath(file, TPathRules::Native());
+    const bool expected = doc.Nodes().Count() > 0 && doc.Nodes().Items(0).Name == rootName;
+    if (!expected)
+        out << file << ": warning: its first top-level node is not \"" << rootName << "\", so it names no media\n";
+    else if (std::string(rootName) == "xogo")
+        ScanQuestions(doc.Nodes().Items(0), folder, list);
+    else
+        ScanBoard(doc.Nodes().Items(0), folder, list);
+    return true;
+}
+
+void printReport(const TGameReport& report, std::ostream& out)
+{
+    out << "destination " << Quote(report.destination) << '\n';
+    for (const TCopyDone& copy : report.copied)
+        out << "copied " << Quote(copy.source) << ' ' << Quote(copy.target) << '\n';
+    if (report.engineKept)
+        out << "kept engine already in the destination\n";
+    for (const std::string& input : report.missingInputs)
+        out << "not found " << Quote(input) << '\n';
+    for (const std::string& entry : report.missing)
+        out << "missing " << Quote(entry) << '\n';
+    for (const TCopyFailure& failure : report.failed)
+        out << "failed " << Quote(failure.source) << ' ' << Quote(failure.target) << ' ' << Quote(failure.reason)
+            << '\n';
+}
+
+} // namespace
+
+int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
+{
+    std::map<std::string, std::string> options{{"--engine", "vetrolo.swf"}, {"--name", "xogo.html"}, {"--colour", "FFFFFF"}};
+    std::map<std::string, bool> given;
+    static const char* const known[] = {"--questions", "--board", "--dest", "--engine", "--name", "--colour"};
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& name = args[i];
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known))
+            return usage(err, "unknown argument " + Quote(name));
+        if (i + 1 >= args.size())
+            return usage(err, name + " needs a value");
+        if (given[name])
+            return usage(err, name + " given twice");
+        given[name] = true;
+        options[name] = args[i + 1];
+    }
+    for (const char* required : {"--questions", "--board", "--dest"})
+        if (!given[required])
+            return usage(err, std::string(required) + " is required");
+    const std::optional<TColor> colour = parseColour(options["--colour"]);
+    if (!colour)
+        return usage(err, "--colour takes six hexadecimal digits, RRGGBB");
+
+    TGameInputs inputs;
+    inputs.questionsFile = options["--questions"];
+    inputs.boardFile = options["--board"];
+    inputs.engine = options["--engine"];
+    inputs.gameName = options["--name"];
+    inputs.destination = options["--dest"];
+    inputs.colour = *colour;
+    inputs.programDir = programFolder();
+    if (!GameInputsComplete(inputs))
+        return usage(err, "every file, folder and name must hold some text");
+
+    const bool questionsLoaded = collectMedia(inputs.questionsFile, "xogo", inputs.questionsMedia, out);
+    const bool boardLoaded = collectMedia(inputs.boardFile, "config", inputs.boardMedia, out);
+    if (!questionsLoaded || !boardLoaded) {
+        out << "nothing built\n";
+        return 1;
+    }
+
+    TGameReport report;
+    try {
+        CreateGame(inputs, report);
+    } catch (const ELaunchPageError& e) {
+        printReport(report, out);
+        out << "error " << Quote(e.what()) << '\n';
+        return 1;
+    }
+    printReport(report, out);
+    out << "page " << Quote(report.pagePath) << '\n';
+    return 0;
+}
