@@ -318,7 +318,7 @@ private:
         if (!TrimXMLText(run).empty()) {
             TXMLNode& node = parent.AddChild(TXMLNodeKind::xnText);
             try {
-                node.SetValue(std::string(run));
+                node.SetValue(run);
             } catch (const std::exception& e) {
                 doc_.Fail(e.what());
             }
@@ -336,7 +336,7 @@ private:
             doc_.FailFmt(TXMLMessage::smissingendtag, {"<!--", "-->"});
         TXMLNode& node = createNode(parent, TXMLNodeKind::xnComment);
         try {
-            node.SetName(std::string(start, close));
+            node.SetName(std::string_view(start, static_cast<std::size_t>(close - start)));
         } catch (const EXMLException& e) {
             doc_.Fail(e.what());
         }

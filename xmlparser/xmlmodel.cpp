@@ -34,6 +34,8 @@ constexpr NameClasses makeNameClasses()
 
 constexpr NameClasses kNames = makeNameClasses();
 
+constexpr std::size_t kIndexFrom = 64;
+
 [[noreturn]] void indexError(int i)
 {
     throw std::out_of_range("List index (" + std::to_string(i) + ") out of bounds");
@@ -169,21 +171,43 @@ int TXMLAttributes::Add(std::unique_ptr<TXMLAttribute>&& attribute)
 {
     if (attribute->Name.empty())
         RaiseXML(TXMLMessage::sattrempty);
-    for (const auto& a : items_)
-        if (a->Name == attribute->Name)
-            RaiseXMLFmt(TXMLMessage::sattrdouble, {attribute->Name});
+    if (contains(attribute->Name))
+        RaiseXMLFmt(TXMLMessage::sattrdouble, {attribute->Name});
+    if (items_.empty())
+        items_.reserve(4);
     items_.push_back(std::move(attribute));
+    if (!index_.empty())
+        index_.insert(items_.back()->Name);
+    else if (items_.size() == kIndexFrom)
+        for (const auto& a : items_)
+            index_.insert(a->Name);
     return Count() - 1;
+}
+
+bool TXMLAttributes::contains(const std::string& name) const
+{
+    if (!index_.empty())
+        return index_.count(name) != 0;
+    for (const auto& a : items_)
+        if (a->Name == name)
+            return true;
+    return false;
 }
 
 void TXMLAttributes::Delete(int i)
 {
-    if (i >= 0 && i < Count())
+    if (i >= 0 && i < Count()) {
+        index_.clear(); // rebuilt by the next Add that reaches the threshold
         items_.erase(items_.begin() + i);
+        if (items_.size() >= kIndexFrom)
+            for (const auto& a : items_)
+                index_.insert(a->Name);
+    }
 }
 
 void TXMLAttributes::Clear()
 {
+    index_.clear();
     while (!items_.empty())
         items_.pop_back();
 }
@@ -205,6 +229,8 @@ TXMLNode& TXMLNodes::Items(int i) const
 
 int TXMLNodes::Add(std::unique_ptr<TXMLNode>&& node)
 {
+    if (items_.empty())
+        items_.reserve(4); // skips the first growth steps most lists go through
     node->ParentList = this;
     items_.push_back(std::move(node));
     return Count() - 1;
@@ -226,30 +252,28 @@ void TXMLNodes::Clear()
 
 TXMLNode::TXMLNode(TXMLNodeKind kind) : kind_(kind)
 {
-    if (kind == TXMLNodeKind::xnElement) {
-        attributes_ = std::make_unique<TXMLAttributes>();
-        children_ = std::make_unique<TXMLNodes>(this);
-    }
+    if (kind == TXMLNodeKind::xnElement)
+        lists_ = std::make_unique<ElementLists>(this);
 }
 
 TXMLNode* TXMLNode::Child(int i) const
 {
     if (i < 0 || i >= ChildCount())
         return nullptr;
-    return &children_->Items(i);
+    return &lists_->children.Items(i);
 }
 
 TXMLNode& TXMLNode::AddChild(TXMLNodeKind kind)
 {
-    if (!children_)
+    if (!lists_)
         throw std::logic_error("Only an element node can hold child nodes.");
     auto node = std::make_unique<TXMLNode>(kind);
     TXMLNode& ref = *node;
-    children_->Add(std::move(node));
+    lists_->children.Add(std::move(node));
     return ref;
 }
 
-void TXMLNode::SetName(const std::string& text)
+void TXMLNode::SetName(std::string_view text)
 {
     if (text == Name)
         return;
@@ -259,20 +283,20 @@ void TXMLNode::SetName(const std::string& text)
             RaiseXML(TXMLMessage::spitargetwrong);
         break;
     case TXMLNodeKind::xnCData:
-        if (text.find("]]>") != std::string::npos)
+        if (text.find("]]>") != std::string_view::npos)
             RaiseXML(TXMLMessage::scdatawrong);
         break;
     case TXMLNodeKind::xnComment:
-        if (text.find("--") != std::string::npos || (!text.empty() && text.back() == '-'))
+        if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
             RaiseXML(TXMLMessage::scommentwrong);
         break;
     default:
         break;
     }
-    Name = text;
+    Name.assign(text);
 }
 
-void TXMLNode::SetValue(const std::string& text)
+void TXMLNode::SetValue(std::string_view text)
 {
     if (text == Value)
         return;
@@ -282,10 +306,15 @@ void TXMLNode::SetValue(const std::string& text)
         break;
     case TXMLNodeKind::xnText: {
         const std::string_view trimmed = TrimXMLText(text);
-        std::string decoded = DecodeXMLReferences(trimmed);
+        if (trimmed.find('&') == std::string_view::npos) {
+            // Nothing to decode: both texts are the trimmed run (the common case).
+            Value.assign(trimmed);
+            Name.assign(trimmed);
+            break;
+        }
+        const std::string decoded = DecodeXMLReferences(trimmed);
         Value.assign(trimmed);
-        const std::string_view name = TrimXMLText(decoded);
-        Name.assign(name);
+        Name.assign(TrimXMLText(decoded));
         break;
     }
     default:

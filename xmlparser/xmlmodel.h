@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "xmlerrors.h"
@@ -53,7 +54,13 @@ public:
     void Clear();
 
 private:
+    bool contains(const std::string& name) const;
+
     std::vector<std::unique_ptr<TXMLAttribute>> items_;
+    // Names of a long list (copies: a caller may rename an attribute in place), so that the
+    // duplicate test stays fast for huge attribute lists;
+    // built once the list grows past a handful of items.
+    std::unordered_set<std::string> index_;
 };
 
 // An ordered list of nodes that owns them: an element's children or a document's top level.
@@ -87,18 +94,18 @@ public:
     TXMLNodeKind Kind() const { return kind_; }
 
     // Present only on elements.
-    TXMLAttributes* Attributes() const { return attributes_.get(); }
-    TXMLNodes* Children() const { return children_.get(); }
+    TXMLAttributes* Attributes() const { return lists_ ? &lists_->attributes : nullptr; }
+    TXMLNodes* Children() const { return lists_ ? &lists_->children : nullptr; }
 
     // Checking setters. The reader also assigns Name and Value directly where no rule applies.
-    void SetName(const std::string& text);
-    void SetValue(const std::string& text);
+    void SetName(std::string_view text);
+    void SetValue(std::string_view text);
 
     // Nodes other than elements have no children: no count, no child, and AddChild refuses.
-    int ChildCount() const { return children_ ? children_->Count() : 0; }
+    int ChildCount() const { return lists_ ? lists_->children.Count() : 0; }
     TXMLNode* Child(int i) const;
     TXMLNode& AddChild(TXMLNodeKind kind);
-    bool HasAttributes() const { return attributes_ && attributes_->Count() > 0; }
+    bool HasAttributes() const { return lists_ && lists_->attributes.Count() > 0; }
 
     std::string Name;
     std::string Value;
@@ -106,8 +113,14 @@ public:
     TXMLNodes* ParentList = nullptr;
 
 private:
-    std::unique_ptr<TXMLAttributes> attributes_;
-    std::unique_ptr<TXMLNodes> children_;
+    // An element's two lists live in one block: one allocation per element, none for the
+    // other kinds.
+    struct ElementLists {
+        explicit ElementLists(TXMLNode* owner) : children(owner) {}
+        mutable TXMLAttributes attributes;
+        mutable TXMLNodes children;
+    };
+    std::unique_ptr<ElementLists> lists_;
     TXMLNodeKind kind_;
 };
 
