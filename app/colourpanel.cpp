@@ -7,8 +7,9 @@
 
 TColourPanel::TColourPanel(QWidget* parent) : QFrame(parent)
 {
-    setFrameShape(QFrame::Panel);
-    setFrameShadow(QFrame::Sunken);
+    // A plain line in the text colour shows the panel's edge on any colour but that one.
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);

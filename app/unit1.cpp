@@ -134,10 +134,8 @@ void TForm1::createControls()
     Label6 = make<QLabel>(p, "Label6", QRect(20, 14, 520, 48));
     Label6->setText(QStringLiteral("Crear \" Trunqa?\""));
     Label6->setAlignment(Qt::AlignCenter);
+    Label6->setFont(verdana(21));
     {
-        QFont heading = verdana(21);
-        heading.setBold(true);
-        Label6->setFont(heading);
         QPalette palette = Label6->palette();
         palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
         Label6->setPalette(palette);

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Draws the window as it starts, under a virtual X display, into docs/screenshot.png for
+# the README. BUILD_DIR picks the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quelvor-screenshot
+mkdir -p docs
+xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
+  "$build/app/quelvor-screenshot" docs/screenshot.png
+echo "docs/screenshot.png written"
