@@ -1,5 +1,6 @@
 // What "Crear xogo" tells the author when the game it made lacks files: media that the
-// XML files name but that do not exist, and copies that failed.
+// XML files name but that do not exist, an engine or XML file that does not exist, and
+// copies that failed.
 #pragma once
 
 #include <QString>

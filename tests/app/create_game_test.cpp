@@ -140,6 +140,16 @@ TEST_F(CreateGameTest, MissingMediaAreReportedOnce)
     EXPECT_FALSE(form->SpeedButton7->isHidden());
 }
 
+TEST_F(CreateGameTest, AMissingEngineIsReported)
+{
+    ASSERT_TRUE(QFile::remove(engine));
+    PickAll();
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(engine)) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogo.html")));
+}
+
 TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
 {
     PickAll();

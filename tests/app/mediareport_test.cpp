@@ -7,9 +7,11 @@
 
 namespace {
 
-TGameReport reportOf(int missing, int failed)
+TGameReport reportOf(int missing, int failed, int missingInputs = 0)
 {
     TGameReport report;
+    for (int i = 0; i < missingInputs; ++i)
+        report.missingInputs.push_back("/x/entrada" + std::to_string(i) + ".xml");
     for (int i = 0; i < missing; ++i)
         report.missing.push_back("/x/falta" + std::to_string(i) + ".png");
     for (int i = 0; i < failed; ++i)
@@ -36,13 +38,28 @@ TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
         const QStringList lines = text.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.filter(QStringLiteral("/x/falta")).size(), c.listedMissing);
         EXPECT_EQ(lines.filter(QStringLiteral(" → /d/f")).size(), c.listedFailed);
-        EXPECT_EQ(text.contains(QStringLiteral("Faltan")), c.listedMissing > 0);
+        EXPECT_EQ(text.contains(QStringLiteral("Non existen")), c.listedMissing > 0);
         EXPECT_EQ(text.contains(QStringLiteral("Non se puideron copiar")), c.listedFailed > 0);
         if (c.rest > 0)
             EXPECT_EQ(lines.last(), QStringLiteral("… e %1 máis.").arg(c.rest));
         else
             EXPECT_FALSE(text.contains(QStringLiteral("máis.")));
     }
+    // A missing engine or XML file is listed first, among the files that do not exist.
+    const QStringList lines = MediaReportText(reportOf(2, 1, 1)).split(QLatin1Char('\n'));
+    const QStringList expected{
+        QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos."),
+        QString(),
+        QStringLiteral("Non existen estes arquivos:"),
+        QStringLiteral("  /x/entrada0.xml"),
+        QStringLiteral("  /x/falta0.png"),
+        QStringLiteral("  /x/falta1.png"),
+        QString(),
+        QStringLiteral("Non se puideron copiar estes arquivos:"),
+        QStringLiteral("  /x/f0.mp3 → /d/f0.mp3 (no space)"),
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(MediaReportText(reportOf(0, 0, 21)).endsWith(QStringLiteral("… e 1 máis.")));
     // The reason of a failed copy is shown with it.
     EXPECT_TRUE(MediaReportText(reportOf(0, 1)).contains(QStringLiteral("/x/f0.mp3 → /d/f0.mp3 (no space)")));
 }
