@@ -160,7 +160,7 @@ std::string DecodeXMLReferences(std::string_view rest)
 
 // ---- TXMLAttributes
 
-TXMLAttribute& TXMLAttributes::Items(int i) const
+const TXMLAttribute& TXMLAttributes::Items(int i) const
 {
     if (i < 0 || i >= Count())
         indexError(i);

@@ -46,8 +46,9 @@ public:
     ~TXMLAttributes() { Clear(); }
 
     int Count() const { return static_cast<int>(items_.size()); }
-    // Out of range raises std::out_of_range, the list's index error.
-    TXMLAttribute& Items(int i) const;
+    // Out of range raises std::out_of_range, the list's index error. Read-only, so that no
+    // attribute can be renamed into a duplicate behind Add's back.
+    const TXMLAttribute& Items(int i) const;
     // On refusal the attribute stays with the caller.
     int Add(std::unique_ptr<TXMLAttribute>&& attribute);
     void Delete(int i);
@@ -57,10 +58,9 @@ private:
     bool contains(const std::string& name) const;
 
     std::vector<std::unique_ptr<TXMLAttribute>> items_;
-    // Names of a long list (copies: a caller may rename an attribute in place), so that the
-    // duplicate test stays fast for huge attribute lists;
-    // built once the list grows past a handful of items.
-    std::unordered_set<std::string> index_;
+    // Names of a long list, so that the duplicate test stays fast for huge attribute lists;
+    // built once the list grows past a few dozen items.
+    std::unordered_set<std::string_view> index_;
 };
 
 // An ordered list of nodes that owns them: an element's children or a document's top level.
