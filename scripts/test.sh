@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the same suites built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display: the window's tests run
+# Sets up, builds and runs every test: the normal build, two minutes of fuzzing, then the
+# same suites built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display: the window's tests run
 # offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,9 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+echo "== fuzzing the reader and the scans for two minutes"
+bash scripts/fuzz.sh 120
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVOR_SANITIZE=ON -DQUELVOR_BUILD_BENCH=OFF >/dev/null
