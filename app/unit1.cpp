@@ -198,6 +198,9 @@ void TForm1::wire(QToolButton* b, void (TForm1::*handler)())
 
 void TForm1::guarded(const std::function<void()>& handler)
 {
+    // After FormClose the state is gone; an event still on its way finds nothing to do.
+    if (!docxml)
+        return;
     try {
         handler();
         return;

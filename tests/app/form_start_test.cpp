@@ -187,6 +187,11 @@ TEST_F(StartTest, ClosingAtOnceAsksNothingAndFreesTheState)
     EXPECT_FALSE(form->listapreg);
     EXPECT_FALSE(form->listatab);
     EXPECT_FALSE(form->docxml);
+    // A click that arrives after the close reaches no freed state and opens no dialog.
+    form->SpeedButton2->click();
+    form->SpeedButton1->click();
+    EXPECT_TRUE(dialogs.filesShown.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace
