@@ -1,0 +1,178 @@
+// quelvor-cli build, run as a program: the sample game into real folders, and its failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file below a folder, by its path relative to the folder.
+std::map<std::string, std::string> filesUnder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+    return files;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+std::vector<std::string> sampleArgs(const std::string& dest)
+{
+    return {"build", "--questions", kSample + "preguntas.xml", "--board", kSample + "taboleiro.xml", "--dest", dest};
+}
+
+TEST(CliBuild, SampleGameWithTheWindowsDefaults)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "destino";
+    fs::create_directory(dest);
+    const CliResult r = RunCli(sampleArgs(dest.string()));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+
+    std::map<std::string, std::string> expected{
+        {"vetrolo.swf", readFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "vetrolo.swf")},
+        {"xogo.html", readFile(QUELVOR_PAGE_FIXTURE)},
+        {"xogopreg/preguntas.xml", readFile(kSample + "preguntas.xml")},
+        {"xogotaboleiro/taboleiro.xml", readFile(kSample + "taboleiro.xml")},
+    };
+    for (const char* name : {"intro.wav", "ben.wav", "mal.wav", "acerto.wav", "erro.wav", "pregunta1.wav", "pregunta2.wav",
+                             "\xC3\xA1rbore grande.png", "castelo.png"})
+        expected[std::string("xogopreg/") + name] = readFile(kSample + "media/" + name);
+    for (const char* name : {"fondo.png", "logo.png", "botonson.png", "axuda.png", "tabol.png", "marcador.png", "crono.png",
+                             "botonpreguntas.png", "marco.png", "peza1.png", "peza2.png"})
+        expected[std::string("xogotaboleiro/") + name] = readFile(kSample + "media/" + name);
+    EXPECT_EQ(expected["vetrolo.swf"].substr(0, 3), "FWS") << "the stand-in engine lies beside the program";
+    EXPECT_EQ(filesUnder(dest), expected);
+
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "destination \"" + dest.string() + "\"");
+    EXPECT_EQ(lines.back(), "page \"" + dest.string() + "/xogo.html\"");
+    std::size_t copies = 0;
+    for (const std::string& line : lines)
+        copies += line.rfind("copied \"", 0) == 0;
+    EXPECT_EQ(copies, expected.size() - 1); // everything but the page
+    EXPECT_NE(r.out.find("copied \"" + kSample + "media/\\xc3\\xa1rbore grande.png\" \"" + dest.string() +
+                         "/xogopreg/\\xc3\\xa1rbore grande.png\"\n"),
+              std::string::npos)
+        << r.out;
+
+    const CliResult again = RunCli(sampleArgs(dest.string()));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("kept engine already in the destination\n"), std::string::npos) << again.out;
+    EXPECT_EQ(filesUnder(dest), expected);
+}
+
+TEST(CliBuild, NameColourAndEngineOptions)
+{
+    const ScratchDir dir;
+    const std::string engine = dir.write("motor.swf", "another engine");
+    std::vector<std::string> args = sampleArgs(dir.path().string() + "/");
+    args.insert(args.end(), {"--name", "mi xogo", "--colour", "1a2B3c", "--engine", engine});
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(readFile(dir.path() / "motor.swf"), "another engine");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogopreg/castelo.png"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogotaboleiro/marco.png"));
+    const std::string page = readFile(dir.path() / "mi xogo.html");
+    EXPECT_NE(page.find("<body bgcolor=\"#1A2B3C\">\r\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("value=\"xogo=mi xogotaboleiro/taboleiro.xml&preguntas=mi xogopreg/preguntas.xml\">\r\n"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("data=\"vetrolo.swf\""), std::string::npos);
+}
+
+TEST(CliBuild, MissingMediaIsReportedAndTheGameStillMade)
+{
+    const ScratchDir dir;
+    const std::string q = dir.write("q.xml", "<xogo a='1'><intro son='none.wav'/><ben son='q.xml'/></xogo>");
+    const std::string t = dir.write("t.xml", "<config><logo/><marco><!--x--></marco></config>");
+    fs::create_directory(dir.path() / "d");
+    const CliResult r = RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "d").string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "missing \"" + (dir.path() / "none.wav").string() + "\""), lines.end())
+        << r.out;
+    EXPECT_EQ(r.out.find("missing \"" + dir.path().string() + "/\""), std::string::npos) << "a folder entry is no miss";
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "d/xogo.html"));
+}
+
+TEST(CliBuild, MalformedXmlBuildsNothing)
+{
+    const ScratchDir dir;
+    const std::string bad = dir.write("bad.xml", "<xogo a='1'>\n<intro>\n</xogo>\n");
+    const fs::path dest = dir.path() / "d";
+    fs::create_directory(dest);
+    const CliResult r = RunCli({"build", "--questions", bad, "--board", kSample + "taboleiro.xml", "--dest", dest.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind(bad + ":3: error: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("nothing built\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dest));
+}
+
+TEST(CliBuild, UnwritableDestination)
+{
+    const ScratchDir dir;
+    const std::string plain = dir.write("plain", "a file");
+    const std::string dest = plain + "/destino";
+    const CliResult r = RunCli(sampleArgs(dest));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("failed \"" + kSample + "preguntas.xml\" \"" + dest + "/xogopreg/preguntas.xml\" \""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + dest + "/xogo.html\\\""), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(plain), "a file");
+}
+
+TEST(CliBuild, UsageErrors)
+{
+    const std::string q = kSample + "preguntas.xml", t = kSample + "taboleiro.xml";
+    const std::vector<std::vector<std::string>> cases{
+        {"build"},
+        {"build", "--questions", q, "--board", t},
+        {"build", "--questions", q, "--dest", "/tmp"},
+        {"build", "--questions", q, "--board", t, "--dest"},
+        {"build", "--questions", q, "--board", t, "--dest", "/tmp", "--colour", "12345G"},
+        {"build", "--questions", q, "--board", t, "--dest", "/tmp", "--colour", "FFF"},
+        {"build", "--questions", q, "--board", t, "--dest", "/tmp", "--size", "2"},
+        {"build", "--questions", q, "--board", t, "--dest", "/tmp", "--dest", "/var"},
+        {"build", "--questions", q, "--board", t, "--dest", "/tmp", "--name", ""},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage: quelvor-cli build --questions FILE --board FILE --dest DIR"), std::string::npos)
+            << r.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// quelvor-cli check FILE..., run as a program on the sample game and on small files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli_run.h"
+
+namespace {
+
+const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
+
+TEST(CliCheck, SampleGameIsComplete)
+{
+    const std::string q = kSample + "preguntas.xml", t = kSample + "taboleiro.xml";
+    const CliResult r = RunCli({"check", q, t});
+    EXPECT_EQ(r.out, q + ": questions file, 9 media\n" + t + ": board file, 11 media\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(CliCheck, MissingMediaButNotAFolderEntry)
+{
+    const ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "media");
+    dir.write("media/ok.wav", "RIFF");
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'><intro son='media/ok.wav'/><preguntas><pregunta>"
+                                    "<imaxe/><imaxe>media</imaxe><imaxe>media/none.png</imaxe>"
+                                    "</pregunta></preguntas></xogo>");
+    const std::string t = dir.write("t.xml", "<config><logo>gone/logo.png</logo></config>");
+    const std::string d = dir.path().string() + "/";
+    const CliResult r = RunCli({"check", q, t});
+    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ": missing media: " + d + "media/none.png\n" + t +
+                         ": board file, 1 media\n" + t + ": missing media: " + d + "gone/logo.png\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
+{
+    const ScratchDir dir;
+    const std::string bad = dir.write("bad.xml", "<config>\n\n<logo>x</config>\n");
+    const std::string good = kSample + "taboleiro.xml";
+    const CliResult r = RunCli({"check", bad, good});
+    ASSERT_EQ(r.out.rfind(bad + ":3: error: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n" + good + ": board file, 11 media\n"), std::string::npos) << "later files are still checked";
+    EXPECT_EQ(r.status, 1);
+
+    const std::string none = (dir.path() / "none.xml").string();
+    const CliResult missing = RunCli({"check", none});
+    EXPECT_EQ(missing.out.rfind(none + ": error: ", 0), 0u) << missing.out;
+    EXPECT_EQ(missing.status, 1);
+}
+
+TEST(CliCheck, AnotherRootIsOnlyAWarning)
+{
+    const ScratchDir dir;
+    const std::string f = dir.write("f.xml", "<!--first--><xogo a='1'><intro son='none.wav'/></xogo>");
+    const CliResult r = RunCli({"check", f});
+    EXPECT_EQ(r.out.rfind(f + ": warning: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("missing"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(CliCheck, NeedsAFile)
+{
+    const CliResult r = RunCli({"check"});
+    EXPECT_NE(r.err.find("usage: quelvor-cli check FILE..."), std::string::npos);
+    EXPECT_EQ(r.status, 2);
+}
+
+} // namespace
