@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# One command for every figure of docs/performance.md: builds, runs the benchmarks into
+# build/bench.json, measures peak memory of loading a 50 MB questions file with our reader
+# and with pugixml, and prints the tables.
+#   bash bench/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh >/dev/null
+build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.json --benchmark_out_format=json \
+  --benchmark_min_time=0.5 >/dev/null
+python3 bench/report.py build/bench.json
+file=build/questions-50mb.xml
+build/bench/quelvor-peakmem write-questions 50 "$file"
+echo
+echo "| reader | peak memory loading questions-50mb (MB) |"
+echo "|---|---|"
+for reader in quelvor pugixml; do
+  kb=$(/usr/bin/time -v build/bench/quelvor-peakmem "$reader" "$file" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
+  echo "| $reader | $((kb / 1024)) |"
+done
+rm -f "$file"
