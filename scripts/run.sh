@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 if [ -x build/app/quelvor ]; then
-  exec build/app/quelvor
+  # Started in its own folder, where its help page lies.
+  cd build/app
+  exec ./quelvor
 fi
 exec build/cli/quelvor-cli "$@"
