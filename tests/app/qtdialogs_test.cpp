@@ -3,8 +3,13 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "qtdialogs.h"
 #include "tcolor.h"
@@ -56,6 +61,49 @@ TEST(QtDialogSetupTest, ColourDialogIsQtsOwnWithThePresetsInTheBasicSlots)
     component.Color = 0xF0CAA6; // sky blue
     ConfigureColourDialog(qt, component);
     EXPECT_EQ(qt.currentColor(), QColor(0xA6, 0xCA, 0xF0));
+}
+
+// Where Qt keeps the file dialog's state and the custom colours: the tests' own folder.
+TEST(QtSettingsTest, KeptOutsideTheUsersHome)
+{
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(folder.isEmpty());
+    const QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_TRUE(qt.fileName().startsWith(folder + QLatin1Char('/'))) << qt.fileName().toStdString();
+    EXPECT_FALSE(qt.fileName().startsWith(QDir::homePath() + QLatin1Char('/'))) << qt.fileName().toStdString();
+}
+
+TEST(QtMessageBoxTest, CaptionTextIconAndOneOKButton)
+{
+    struct Case {
+        TMessageIcon icon;
+        QMessageBox::Icon shown;
+    };
+    const Case cases[] = {
+        {TMessageIcon::None, QMessageBox::NoIcon},
+        {TMessageIcon::Warning, QMessageBox::Warning},
+        {TMessageIcon::Critical, QMessageBox::Critical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.icon));
+        bool seen = false;
+        // Looked at while it is up, then closed with its one button.
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("vimbrasto"));
+            EXPECT_EQ(box->text(), QStringLiteral("Erro no arquivo :/x/a.xml"));
+            EXPECT_EQ(box->icon(), c.shown);
+            const QList<QAbstractButton*> buttons = box->buttons();
+            ASSERT_EQ(buttons.size(), 1);
+            EXPECT_EQ(box->standardButton(buttons.first()), QMessageBox::Ok);
+            buttons.first()->click();
+        });
+        TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("Erro no arquivo :/x/a.xml"),
+                                 c.icon);
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST(TColorTest, RedIsTheLowestByte)

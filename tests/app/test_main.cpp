@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "apptitle.h"
@@ -17,8 +16,9 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     if (!settings.isValid())
         return 1;
+    // Not QStandardPaths' test mode: on Linux it moves the settings to ~/.qttest, which is
+    // still the user's home.
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
 
     SetApplicationTitle();
     QApplication app(argc, argv);
