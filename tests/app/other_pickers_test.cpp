@@ -31,12 +31,19 @@ TEST_F(PickerTest, EngineChoiceStaysWhenTheNextUseIsCancelled)
 TEST_F(PickerTest, TheThreeFilePickersShareOneDialog)
 {
     const QString questions = Write(QStringLiteral("p/preguntas.xml"), "<xogo a=\"1\"/>");
-    dialogs.fileAnswers = {questions, std::nullopt};
+    dialogs.fileAnswers = {questions, std::nullopt, std::nullopt};
     form->SpeedButton2->click();
     form->SpeedButton4->click();
-    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    form->SpeedButton3->click();
+    ASSERT_EQ(dialogs.filesShown.size(), 3u);
     EXPECT_EQ(dialogs.filesShown[1].fileName, questions);
+    EXPECT_EQ(dialogs.filesShown[2].fileName, questions);
+    // Each picker sets its own filter: the engine's does not stay for the board file.
+    EXPECT_EQ(dialogs.filesShown[0].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
+    EXPECT_EQ(dialogs.filesShown[1].filter, QStringLiteral("*.swf|*.SWF;*.swf|*.*|*.*"));
+    EXPECT_EQ(dialogs.filesShown[2].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("vetrolo.swf"));
+    EXPECT_EQ(form->Edit2->text(), QString());
 }
 
 TEST_F(PickerTest, DestinationChoiceStaysWhenTheNextUseIsCancelled)
