@@ -57,7 +57,7 @@ const Picker boardPicker{
     "CONFIG",
 };
 
-enum class Content { None, Good, OtherRoot, RootInOtherCase, CommentFirst, Malformed };
+enum class Content { None, Good, OtherRoot, RootInOtherCase, CommentFirst, Malformed, Empty };
 
 struct PickCase {
     const char* name;
@@ -76,6 +76,7 @@ const PickCase pickCases[] = {
     {"comment before the root", false, Content::CommentFirst, false, false, "comment"},
     {"malformed file", false, Content::Malformed, false, true, ""},
     {"file deleted after the choice", false, Content::None, false, true, ""},
+    {"empty file: loads with no nodes", false, Content::Empty, false, false, ""},
 };
 
 std::string describe(const TXMLDoc& doc)
@@ -122,6 +123,8 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
             break;
         case Content::Malformed:
             bytes = QByteArray("<") + picker.root + "><a></" + picker.root + ">";
+            break;
+        case Content::Empty:
             break;
         }
         const QString chosen = Write(QStringLiteral("agora/b.xml"), bytes);
