@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "gamecreation.h"
+#include "loadreport.h"
 #include "quoting.h"
 #include "scans.h"
 #include "xmlparser.h"
@@ -62,15 +63,8 @@ std::string programFolder()
 bool collectMedia(const std::string& file, const char* rootName, TMediaList& list, std::ostream& out)
 {
     TXMLDoc doc;
-    try {
-        doc.LoadFromFile(file);
-    } catch (const EXMLException& e) {
-        out << file << ':' << doc.Line() << ": error: " << e.what() << '\n';
+    if (!LoadReportingErrors(doc, file, out))
         return false;
-    } catch (const EXMLFileError& e) {
-        out << file << ": error: " << e.what() << '\n';
-        return false;
-    }
     const std::string folder = ExtractFilePath(file, TPathRules::Native());
     const bool expected = doc.Nodes().Count() > 0 && doc.Nodes().Items(0).Name == rootName;
     if (!expected)

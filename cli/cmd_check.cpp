@@ -2,6 +2,7 @@
 // as FILE:LINE: error: MESSAGE, the form editors jump to.
 #include "commands.h"
 #include "gamecreation.h"
+#include "loadreport.h"
 #include "medialist.h"
 #include "pathrules.h"
 #include "scans.h"
@@ -19,15 +20,8 @@ void warnNeither(const std::string& file, std::ostream& out)
 bool checkFile(const std::string& file, std::ostream& out)
 {
     TXMLDoc doc;
-    try {
-        doc.LoadFromFile(file);
-    } catch (const EXMLException& e) {
-        out << file << ':' << doc.Line() << ": error: " << e.what() << '\n';
+    if (!LoadReportingErrors(doc, file, out))
         return false;
-    } catch (const EXMLFileError& e) {
-        out << file << ": error: " << e.what() << '\n';
-        return false;
-    }
     if (doc.Nodes().Count() == 0) {
         warnNeither(file, out);
         return true;
