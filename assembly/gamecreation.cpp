@@ -68,9 +68,12 @@ public:
         copyInput(inputs_.boardFile, boardFolder + barra + ExtractFileName(inputs_.boardFile, rules));
         copyMedia(inputs_.questionsMedia, questionsFolder, barra);
         copyMedia(inputs_.boardMedia, boardFolder, barra);
+        const bool withPlayer = !inputs_.playerFolder.empty();
+        if (withPlayer)
+            copyPlayer(destination + barra + PlayerFolderName, barra);
 
         WriteLaunchPage(pagePath, baseName, ExtractFileName(inputs_.questionsFile, rules),
-                        ExtractFileName(inputs_.boardFile, rules), inputs_.colour);
+                        ExtractFileName(inputs_.boardFile, rules), inputs_.colour, withPlayer);
     }
 
 private:
@@ -90,6 +93,24 @@ private:
             remember(entry);
         for (const std::string& entry : inputs_.boardMedia)
             remember(entry);
+        if (!inputs_.playerFolder.empty())
+            for (const std::string& file : PlayerFiles(inputs_.playerFolder))
+                remember(file);
+    }
+
+    // The player's files replace those of an earlier copy, so a game always carries the
+    // version the page was written for.
+    void copyPlayer(const std::string& folder, const std::string& barra)
+    {
+        if (!PlayerFolderUsable(inputs_.playerFolder)) {
+            report_.missingInputs.push_back(
+                (fs::path(inputs_.playerFolder) / "ruffle.js").string());
+            return;
+        }
+        std::error_code ignored;
+        fs::create_directory(folder, ignored);
+        for (const std::string& file : PlayerFiles(inputs_.playerFolder))
+            copy(file, folder + barra + fs::path(file).filename().string());
     }
 
     void copy(const std::string& source, const std::string& target)

@@ -8,6 +8,7 @@
 #include "launchpage.h"
 #include "medialist.h"
 #include "pathrules.h"
+#include "playerfiles.h"
 
 struct TGameInputs {
     std::string questionsFile; // Edit1
@@ -19,6 +20,9 @@ struct TGameInputs {
     TMediaList questionsMedia; // listapreg
     TMediaList boardMedia;     // listatab
     std::string programDir;    // folder of the running program
+    // The browser player's folder, copied into the game beside the page, which then loads it.
+    // Empty: the game is made for a Flash player alone.
+    std::string playerFolder;
     TPathRules rules = TPathRules::Native();
 };
 
@@ -40,7 +44,7 @@ struct TGameReport {
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
     std::vector<TCopyFailure> failed;
     // The engine source, questions file or board file when it is no existing file, so its
-    // copy was skipped.
+    // copy was skipped; also the player's script when the player folder holds none.
     std::vector<std::string> missingInputs;
     // The destination already held the engine target, which is never replaced.
     bool engineKept = false;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "filecopy.h"
+#include "playerfiles.h"
 
 std::string corhex(TColor colour)
 {
@@ -46,9 +47,11 @@ std::string LaunchPageText(const std::string& baseName, const std::string& quest
 }
 
 void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour)
+                     const std::string& boardFileName, TColor colour, bool withPlayer)
 {
-    const std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour);
+    std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour);
+    if (withPlayer)
+        text = InsertBeforeHeadEnd(text, PlayerScriptLine());
     std::string reason;
     bool created = false;
     if (!WriteWholeFile(pagePath, text, reason, created))

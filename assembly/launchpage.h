@@ -22,5 +22,6 @@ public:
 };
 
 // Writes the page, replacing any file of that name; a failure leaves the earlier file or none.
+// With `withPlayer` the page also loads the browser player from the folder beside it.
 void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour);
+                     const std::string& boardFileName, TColor colour, bool withPlayer = false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "gamecreation.h"
@@ -346,3 +347,85 @@ TEST(GameInputs, WhatCountsAsAMissingMediaEntry)
 }
 
 } // namespace
+
+namespace {
+
+// Every file under `folder`, by relative path, with its bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadTestFile(entry.path());
+    return files;
+}
+
+} // namespace
+
+TEST_F(GameCreation, WithThePlayerTheGameCarriesItAndThePageLoadsIt)
+{
+    WriteTestFile(program / "ruffle/ruffle.js", "/* player */");
+    WriteTestFile(program / "ruffle/core.ruffle.1.js", "/* core */");
+    WriteTestFile(program / "ruffle/a1.wasm", std::string("\0asm", 4));
+    WriteTestFile(program / "ruffle/LICENSE_MIT", "MIT");
+    fs::create_directory(program / "ruffle/notes"); // not a file: not copied
+
+    const fs::path plainDest = root.path() / "sen-reprodutor";
+    fs::create_directory(plainDest);
+    TGameInputs plainInputs = defaultInputs();
+    plainInputs.destination = plainDest.string();
+    TGameReport plainReport;
+    CreateGame(plainInputs, plainReport);
+
+    TGameInputs in = defaultInputs();
+    in.playerFolder = (program / "ruffle").string();
+    TGameReport report;
+    CreateGame(in, report);
+
+    std::map<std::string, std::string> withPlayer = FolderFiles(dest);
+    const std::map<std::string, std::string> without = FolderFiles(plainDest);
+    EXPECT_EQ(without.at("xogo.html"), page("xogo")) << "without the player the page is the plain one";
+    EXPECT_EQ(without.count("ruffle/ruffle.js"), 0u);
+
+    EXPECT_EQ(withPlayer["ruffle/ruffle.js"], "/* player */");
+    EXPECT_EQ(withPlayer["ruffle/core.ruffle.1.js"], "/* core */");
+    EXPECT_EQ(withPlayer["ruffle/a1.wasm"], std::string("\0asm", 4));
+    EXPECT_EQ(withPlayer["ruffle/LICENSE_MIT"], "MIT");
+    EXPECT_FALSE(fs::exists(dest / "ruffle/notes"));
+    const std::string plainPage = page("xogo");
+    const std::size_t headEnd = plainPage.find("</head>");
+    EXPECT_EQ(withPlayer["xogo.html"],
+              plainPage.substr(0, headEnd) + "<script src=\"ruffle/ruffle.js\"></script>" + plainPage.substr(headEnd));
+
+    // Apart from the player and its one line, the two games are the same, byte for byte.
+    for (const char* name : {"ruffle/ruffle.js", "ruffle/core.ruffle.1.js", "ruffle/a1.wasm", "ruffle/LICENSE_MIT", "xogo.html"})
+        withPlayer.erase(name);
+    std::map<std::string, std::string> rest = without;
+    rest.erase("xogo.html");
+    EXPECT_EQ(withPlayer, rest);
+
+    const std::string d = dest.string();
+    const std::vector<std::string> targets = targetsOf(report);
+    EXPECT_EQ(std::vector<std::string>(targets.end() - 4, targets.end()),
+              (std::vector<std::string>{d + "/ruffle/LICENSE_MIT", d + "/ruffle/a1.wasm", d + "/ruffle/core.ruffle.1.js",
+                                        d + "/ruffle/ruffle.js"}));
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_TRUE(report.missingInputs.empty());
+
+    // A later build brings the player's files up to date.
+    WriteTestFile(program / "ruffle/ruffle.js", "/* player 2 */");
+    CreateGame(in, report);
+    EXPECT_EQ(ReadTestFile(dest / "ruffle/ruffle.js"), "/* player 2 */");
+}
+
+TEST_F(GameCreation, APlayerFolderWithoutItsScriptIsAMissingInput)
+{
+    fs::create_directories(program / "ruffle");
+    TGameInputs in = defaultInputs();
+    in.playerFolder = (program / "ruffle").string();
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(report.missingInputs, std::vector<std::string>{(program / "ruffle/ruffle.js").string()});
+    EXPECT_FALSE(fs::exists(dest / "ruffle"));
+    EXPECT_NE(ReadTestFile(dest / "xogo.html").find("ruffle/ruffle.js"), std::string::npos);
+}

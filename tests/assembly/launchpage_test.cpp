@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "launchpage.h"
+#include "playerfiles.h"
 #include "tempfolder.h"
 
 namespace {
@@ -121,3 +122,37 @@ TEST(LaunchPage, FailureNamesTheFileAndLeavesNothingBehind)
 }
 
 } // namespace
+
+TEST(LaunchPage, WithThePlayerTheFourthLineLoadsItBeforeTheHeadEnds)
+{
+    TTempFolder folder;
+    const std::string path = folder / "xogo.html";
+    WriteLaunchPage(path, "xogo", "preguntas.xml", "taboleiro.xml", 0x336699, true);
+    const std::vector<std::string> lines = splitLines(ReadTestFile(path));
+    const std::vector<std::string> plain = splitLines(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699));
+    ASSERT_EQ(lines.size(), 13u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 3)
+            EXPECT_EQ(lines[i], plain[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(lines[3], "<style>html, body{height:100%;width:100%;margin:0;}</style>"
+                        "<script src=\"ruffle/ruffle.js\"></script></head>");
+}
+
+TEST(PlayerScript, GoesBeforeTheFirstHeadEnd)
+{
+    struct TCase {
+        std::string page;
+        std::string expected;
+    };
+    const std::vector<TCase> cases{
+        {"<head><title>x</title></head><body>", "<head><title>x</title>S</head><body>"},
+        {"<HEAD></HEAD>", "<HEAD>S</HEAD>"},
+        {"<head></head></head>", "<head>S</head></head>"},
+        {"<body>no head</body>", "S<body>no head</body>"},
+        {"", "S"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(InsertBeforeHeadEnd(c.page, "S"), c.expected) << c.page;
+    EXPECT_EQ(PlayerScriptLine(), "<script src=\"ruffle/ruffle.js\"></script>");
+}

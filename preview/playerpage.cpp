@@ -1,0 +1,20 @@
+#include "playerpage.h"
+
+#include "playerfiles.h"
+
+std::string PlayerConfigScript()
+{
+    return "<script>window.RufflePlayer=window.RufflePlayer||{};"
+           "window.RufflePlayer.config={autoplay:\"on\",unmuteOverlay:\"hidden\",splashScreen:false};</script>";
+}
+
+std::string AddPlayerToPage(const std::string& page)
+{
+    const std::string ownLine = PlayerScriptLine();
+    const std::size_t own = page.find(ownLine);
+    if (own != std::string::npos)
+        return page.substr(0, own) + PlayerConfigScript() + page.substr(own);
+    // From the server's root, so that a page in a subfolder finds it too.
+    return InsertBeforeHeadEnd(page, PlayerConfigScript() + "<script src=\"/" + PlayerFolderName +
+                                         "/ruffle.js\"></script>");
+}

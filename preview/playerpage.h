@@ -1,0 +1,14 @@
+// What the preview server adds to a page it serves, so that the browser player takes over
+// its Flash object and starts the game at once.
+#pragma once
+
+#include <string>
+
+// The player's settings: start playing without a click on a play button, and no overlay
+// asking for one to unmute the sound.
+std::string PlayerConfigScript();
+
+// `page` as served: the settings, then the player's script from the server's own player
+// folder, inserted before "</head>". A page published with the player already loads it from
+// the folder beside it; it gets only the settings, placed before its own script line.
+std::string AddPlayerToPage(const std::string& page);

@@ -1,0 +1,211 @@
+#include "previewserver.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+#include "contenttypes.h"
+#include "playerfiles.h"
+#include "playerpage.h"
+#include "servedpath.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isPage(const fs::path& file)
+{
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".html" || extension == ".htm";
+}
+
+bool readWhole(const fs::path& file, std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+void plain(httplib::Response& res, int status, const char* text)
+{
+    res.status = status;
+    res.set_content(std::string(text) + "\n", "text/plain; charset=utf-8");
+}
+
+} // namespace
+
+class TPreviewServer::TImpl {
+public:
+    TImpl(const std::string& gameFolder, const std::string& playerFolder)
+        : gameFolder_(gameFolder), playerFolder_(playerFolder)
+    {
+        // Nothing a preview needs has a body; a client sending one gets no memory from us.
+        server_.set_payload_max_length(64 * 1024);
+        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            return screen(req, res);
+        });
+        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+        server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            TPreviewRequest entry{req.method, req.path, res.status};
+            std::function<void(const TPreviewRequest&)> log;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(entry);
+                log = log_;
+            }
+            if (log)
+                log(entry);
+        });
+    }
+
+    void setLog(std::function<void(const TPreviewRequest&)> log)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_ = std::move(log);
+    }
+
+    void start()
+    {
+        std::error_code ec;
+        if (!fs::is_directory(gameFolder_, ec))
+            throw EPreviewError("Not a folder: \"" + gameFolder_ + "\"");
+        const int port = server_.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            throw EPreviewError("Cannot listen on 127.0.0.1");
+        port_ = port;
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is a no-op until the loop runs, so wait for it: a Stop right after Start
+        // must not leave the thread listening for ever.
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void stop()
+    {
+        if (!thread_.joinable())
+            return;
+        server_.stop();
+        thread_.join();
+        port_ = 0;
+    }
+
+    bool running() const { return thread_.joinable(); }
+    int port() const { return port_; }
+
+    std::vector<TPreviewRequest> requests() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+private:
+    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res)
+    {
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.set_header("Allow", "GET, HEAD");
+            plain(res, 405, "Method Not Allowed");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // A page from elsewhere that gets a name of its own resolved to 127.0.0.1 must not
+        // read the game through the author's browser.
+        std::string host = req.get_header_value("Host");
+        std::transform(host.begin(), host.end(), host.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string port = ":" + std::to_string(port_);
+        if (host != "127.0.0.1" + port && host != "localhost" + port) {
+            plain(res, 403, "Forbidden");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    void serve(const httplib::Request& req, httplib::Response& res)
+    {
+        const std::string playerPrefix = std::string("/") + PlayerFolderName + "/";
+        TServedPath served;
+        if (!playerFolder_.empty() && req.path.rfind(playerPrefix, 0) == 0)
+            served = ResolveServedPath(playerFolder_, req.path.substr(playerPrefix.size() - 1));
+        else
+            served = ResolveServedPath(gameFolder_, req.path);
+
+        if (served.kind == TServedKind::Forbidden)
+            return plain(res, 403, "Forbidden");
+        std::string bytes;
+        if (served.kind == TServedKind::NotFound || !readWhole(served.file, bytes))
+            return plain(res, 404, "Not Found");
+
+        if (isPage(served.file))
+            bytes = AddPlayerToPage(bytes);
+        // The author rebuilds and reloads: never show a stale copy.
+        res.set_header("Cache-Control", "no-store");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(std::move(bytes), ContentTypeFor(served.file.filename().string()));
+    }
+
+    const std::string gameFolder_;
+    const std::string playerFolder_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<TPreviewRequest> requests_;
+    std::function<void(const TPreviewRequest&)> log_;
+};
+
+TPreviewServer::TPreviewServer(std::string gameFolder, std::string playerFolder)
+    : gameFolder_(std::move(gameFolder)), playerFolder_(std::move(playerFolder)),
+      impl_(std::make_unique<TImpl>(gameFolder_, playerFolder_))
+{
+}
+
+TPreviewServer::~TPreviewServer() { Stop(); }
+
+void TPreviewServer::SetRequestLog(std::function<void(const TPreviewRequest&)> log) { impl_->setLog(std::move(log)); }
+
+void TPreviewServer::Start()
+{
+    if (!impl_->running())
+        impl_->start();
+}
+
+void TPreviewServer::Stop() { impl_->stop(); }
+
+bool TPreviewServer::Running() const { return impl_->running(); }
+
+int TPreviewServer::Port() const { return impl_->port(); }
+
+std::string TPreviewServer::Address(const std::string& page) const
+{
+    return "http://127.0.0.1:" + std::to_string(Port()) + "/" + PercentEncodePath(page);
+}
+
+std::vector<TPreviewRequest> TPreviewServer::Requests() const { return impl_->requests(); }
+
+std::string PercentEncodePath(const std::string& text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool ascii = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        if (ascii || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(digits[byte >> 4]);
+            encoded.push_back(digits[byte & 15u]);
+        }
+    }
+    return encoded;
+}

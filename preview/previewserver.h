@@ -1,0 +1,63 @@
+// The local preview: a small HTTP server that lets a browser play one built game folder.
+// Browsers run the Flash emulator only for pages fetched over HTTP, not from file://.
+//
+// It listens on 127.0.0.1 alone, on a free port, and answers GET and HEAD only, with files of
+// the game folder (read-only, never outside it) and, under /ruffle/, the browser player's
+// files. Pages (.html) are sent with the player added; the files on disk are never changed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class EPreviewError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TPreviewRequest {
+    std::string method;
+    std::string path; // decoded, without the query
+    int status = 0;
+};
+
+class TPreviewServer {
+public:
+    // `playerFolder` may be empty: /ruffle/ then comes from the game folder itself, as in a
+    // game published with the player.
+    TPreviewServer(std::string gameFolder, std::string playerFolder);
+    ~TPreviewServer();
+    TPreviewServer(const TPreviewServer&) = delete;
+    TPreviewServer& operator=(const TPreviewServer&) = delete;
+
+    // Called from the server's threads after each answer, before Start returns for none.
+    void SetRequestLog(std::function<void(const TPreviewRequest&)> log);
+
+    // Starts listening; raises EPreviewError when the folder is not one or no port is free.
+    // Does nothing when already running.
+    void Start();
+    // Stops and waits for the server's threads; safe to call when stopped.
+    void Stop();
+
+    bool Running() const;
+    int Port() const; // 0 when stopped
+    const std::string& GameFolder() const { return gameFolder_; }
+
+    // The address of `page`, a path relative to the game folder, percent-encoded.
+    std::string Address(const std::string& page) const;
+
+    // Every request answered so far, oldest first.
+    std::vector<TPreviewRequest> Requests() const;
+
+private:
+    class TImpl;
+    std::string gameFolder_;
+    std::string playerFolder_;
+    std::unique_ptr<TImpl> impl_;
+};
+
+// `text` with every byte but letters, digits, "-._~" and "/" written as %XX.
+std::string PercentEncodePath(const std::string& text);
