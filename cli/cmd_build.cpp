@@ -9,6 +9,8 @@
 #include "commands.h"
 #include "gamecreation.h"
 #include "loadreport.h"
+#include "playerfiles.h"
+#include "programfolder.h"
 #include "quoting.h"
 #include "scans.h"
 #include "xmlparser.h"
@@ -17,7 +19,7 @@ namespace {
 
 const char* const kUsage =
     "usage: quelvor-cli build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] "
-    "[--colour RRGGBB]\n";
+    "[--colour RRGGBB] [--with-player]\n";
 
 int usage(std::ostream& err, const std::string& problem)
 {
@@ -49,13 +51,6 @@ std::optional<TColor> parseColour(const std::string& text)
         colour |= static_cast<TColor>(hi * 16 + lo) << (8 * pair);
     }
     return colour;
-}
-
-std::string programFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
 }
 
 // Loads an XML input as its picker does and fills the list when the root is the expected
@@ -99,8 +94,13 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
     std::map<std::string, std::string> options{{"--engine", "vetrolo.swf"}, {"--name", "xogo.html"}, {"--colour", "FFFFFF"}};
     std::map<std::string, bool> given;
     static const char* const known[] = {"--questions", "--board", "--dest", "--engine", "--name", "--colour"};
-    for (std::size_t i = 0; i < args.size(); i += 2) {
+    bool withPlayer = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--with-player") { // a flag: no value follows
+            withPlayer = true;
+            continue;
+        }
         if (std::find(std::begin(known), std::end(known), name) == std::end(known))
             return usage(err, "unknown argument " + Quote(name));
         if (i + 1 >= args.size())
@@ -108,7 +108,7 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
         if (given[name])
             return usage(err, name + " given twice");
         given[name] = true;
-        options[name] = args[i + 1];
+        options[name] = args[++i];
     }
     for (const char* required : {"--questions", "--board", "--dest"})
         if (!given[required])
@@ -124,9 +124,15 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
     inputs.gameName = options["--name"];
     inputs.destination = options["--dest"];
     inputs.colour = *colour;
-    inputs.programDir = programFolder();
+    inputs.programDir = ProgramFolder();
     if (!GameInputsComplete(inputs))
         return usage(err, "every file, folder and name must hold some text");
+    if (withPlayer) {
+        inputs.playerFolder = PlayerFolderBeside(inputs.programDir);
+        if (inputs.playerFolder.empty())
+            return usage(err, "--with-player: no browser player beside quelvor-cli, in " +
+                                  Quote(inputs.programDir + "/" + PlayerFolderName));
+    }
 
     const bool questionsLoaded = collectMedia(inputs.questionsFile, "xogo", inputs.questionsMedia, out);
     const bool boardLoaded = collectMedia(inputs.boardFile, "config", inputs.boardMedia, out);

@@ -12,3 +12,4 @@ int RunTree(const Args& args, std::ostream& out, std::ostream& err);
 int RunMedia(const Args& args, std::ostream& out, std::ostream& err);
 int RunBuild(const Args& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
+int RunPlay(const Args& args, std::ostream& out, std::ostream& err);

@@ -17,7 +17,11 @@ int usage(std::ostream& err)
            "  media FILE       list the media a questions or board file names\n"
            "  check FILE...    check files before building a game\n"
            "  build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] [--colour RRGGBB]\n"
-           "                   build a game folder, as \"Crear xogo\" does\n";
+           "        [--with-player]\n"
+           "                   build a game folder, as \"Crear xogo\" does; with the player it also plays\n"
+           "                   in today's browsers\n"
+           "  play DIR [PAGE]  serve a built game on 127.0.0.1 and print the address to open in a\n"
+           "                   browser, as \"Probar o xogo\" does; runs until interrupted\n";
     return 2;
 }
 
@@ -30,6 +34,7 @@ int main(int argc, char** argv)
         {"media", &RunMedia},
         {"check", &RunCheck},
         {"build", &RunBuild},
+        {"play", &RunPlay},
     };
     if (argc < 2)
         return usage(std::cerr);

@@ -1,0 +1,226 @@
+// quelvor-cli play, run as a program, and build --with-player.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_run.h"
+#include "rawhttp.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// quelvor-cli play running in the background; stopped with SIGINT at the latest when the test ends.
+class TPlaying {
+public:
+    explicit TPlaying(const std::vector<std::string>& args, const fs::path& outFile) : outFile_(outFile)
+    {
+        std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (outFile.string() + ".err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn(&pid_, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~TPlaying()
+    {
+        if (pid_ > 0)
+            stop();
+    }
+
+    // The address it printed, waiting up to ten seconds for it.
+    std::string address()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            const std::string out = readFile(outFile_);
+            const std::size_t at = out.find("address ");
+            if (at != std::string::npos && out.find('\n', at) != std::string::npos)
+                return out.substr(at + 8, out.find('\n', at) - at - 8);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
+    // Sends SIGINT and answers the exit status (-1 unless it exited by itself).
+    int stop(int signal = SIGINT)
+    {
+        ::kill(pid_, signal);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string out() const { return readFile(outFile_); }
+    std::string err() const { return readFile(outFile_.string() + ".err"); }
+
+private:
+    fs::path outFile_;
+    pid_t pid_ = -1;
+};
+
+int portOf(const std::string& address)
+{
+    const std::string prefix = "http://127.0.0.1:";
+    if (address.rfind(prefix, 0) != 0)
+        return 0;
+    return std::stoi(address.substr(prefix.size()));
+}
+
+std::string pathOf(const std::string& address)
+{
+    return address.substr(address.find('/', std::string("http://").size()));
+}
+
+void buildSample(const fs::path& dest, const std::vector<std::string>& extra = {})
+{
+    fs::create_directories(dest);
+    std::vector<std::string> args{"build", "--questions", kSample + "preguntas.xml", "--board", kSample + "taboleiro.xml",
+                                  "--dest", dest.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+}
+
+} // namespace
+
+TEST(CliPlay, ServesTheGameUntilInterrupted)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "o meu xogo";
+    buildSample(dest, {"--name", "primeiro \xC3\xA1rbore.html"});
+    const std::string page = readFile(dest / "primeiro \xC3\xA1rbore.html");
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        TPlaying play({dest.string()}, dir.path() / "play.out");
+        const std::string address = play.address();
+        const int port = portOf(address);
+        ASSERT_NE(port, 0) << play.out() << play.err();
+        EXPECT_EQ(pathOf(address), "/primeiro%20%C3%A1rbore.html");
+
+        TRawResponse got = RawRequest(port, "GET", pathOf(address));
+        EXPECT_EQ(got.status, 200);
+        EXPECT_NE(got.body.find("<script src=\"/ruffle/ruffle.js\"></script></head>"), std::string::npos) << got.body;
+        got = RawRequest(port, "GET", "/ruffle/ruffle.js");
+        EXPECT_EQ(got.status, 200);
+        EXPECT_EQ(got.body, readFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "ruffle/ruffle.js"));
+        EXPECT_EQ(RawRequest(port, "GET", "/primeiro%20%C3%A1rborepreg/preguntas.xml").body,
+                  readFile(kSample + "preguntas.xml"));
+
+        EXPECT_EQ(play.stop(signal), 0) << play.err();
+        EXPECT_FALSE(Connects("127.0.0.1", port));
+        const std::string out = play.out();
+        EXPECT_EQ(out.rfind("serving \"" + dest.string() + "\"\naddress " + address + "\n", 0), 0u) << out;
+        // Printed as the other commands quote names: bytes past ASCII as \x escapes.
+        EXPECT_NE(out.find("request GET \"/primeiro \\xc3\\xa1rbore.html\" 200\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("request GET \"/ruffle/ruffle.js\" 200\n"), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.size() - 8), "stopped\n") << out;
+        EXPECT_EQ(play.err(), "");
+    }
+    EXPECT_EQ(readFile(dest / "primeiro \xC3\xA1rbore.html"), page);
+}
+
+TEST(CliPlay, APageNamedOnTheCommandLine)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "xogos";
+    buildSample(dest, {"--name", "un.html"});
+    buildSample(dest, {"--name", "dous.html"});
+    TPlaying play({dest.string(), "dous.html"}, dir.path() / "play.out");
+    const std::string address = play.address();
+    EXPECT_EQ(pathOf(address), "/dous.html") << play.out() << play.err();
+    EXPECT_EQ(RawRequest(portOf(address), "GET", "/dous.html").status, 200);
+    EXPECT_EQ(play.stop(), 0);
+}
+
+TEST(CliPlay, UsageErrors)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "xogos";
+    buildSample(dest, {"--name", "un.html"});
+    buildSample(dest, {"--name", "dous.html"});
+    fs::create_directory(dir.path() / "baleiro");
+    const std::string d = dest.string();
+    struct TCase {
+        std::vector<std::string> args;
+        std::string problem;
+    };
+    const std::vector<TCase> cases{
+        {{"play"}, "DIR is required"},
+        {{"play", d, "un.html", "extra"}, "too many arguments"},
+        {{"play", (dir.path() / "non-existe").string()}, "not a folder: \"" + (dir.path() / "non-existe").string() + "\""},
+        {{"play", d + "/un.html"}, "not a folder: \"" + d + "/un.html\""},
+        {{"play", d}, "several pages in \"" + d + "\": \"dous.html\" \"un.html\"; name one as PAGE"},
+        {{"play", (dir.path() / "baleiro").string()},
+         "no .html page in \"" + (dir.path() / "baleiro").string() + "\"; name one as PAGE"},
+        {{"play", d, "tres.html"}, "no page \"tres.html\" in \"" + d + "\""},
+    };
+    for (const TCase& c : cases) {
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, 2) << c.problem;
+        EXPECT_EQ(r.out, "") << c.problem;
+        EXPECT_EQ(r.err, "quelvor-cli play: " + c.problem + "\nusage: quelvor-cli play DIR [PAGE]\n");
+    }
+}
+
+TEST(CliBuild, WithPlayerCopiesThePlayerAndThePageLoadsIt)
+{
+    const ScratchDir dir;
+    const fs::path plain = dir.path() / "plain";
+    const fs::path published = dir.path() / "published";
+    buildSample(plain);
+    buildSample(published, {"--with-player"});
+
+    const fs::path player = fs::path(QUELVOR_CLI_PATH).parent_path() / "ruffle";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(player))
+        if (entry.is_regular_file() && entry.path().filename() != ".copied")
+            names.push_back(entry.path().filename().string());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_EQ(readFile(published / "ruffle" / name), readFile(player / name)) << name;
+    EXPECT_FALSE(fs::exists(plain / "ruffle"));
+
+    const std::string plainPage = readFile(plain / "xogo.html");
+    EXPECT_EQ(plainPage, readFile(QUELVOR_PAGE_FIXTURE)) << "without the option the page is as before";
+    const std::size_t headEnd = plainPage.find("</head>");
+    EXPECT_EQ(readFile(published / "xogo.html"),
+              plainPage.substr(0, headEnd) + "<script src=\"ruffle/ruffle.js\"></script>" + plainPage.substr(headEnd));
+
+    // The flag goes anywhere among the options, and is no option that takes a value.
+    const fs::path first = dir.path() / "first";
+    fs::create_directory(first);
+    const CliResult r = RunCli({"build", "--with-player", "--questions", kSample + "preguntas.xml", "--board",
+                                kSample + "taboleiro.xml", "--dest", first.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(first / "ruffle/ruffle.js"));
+}
