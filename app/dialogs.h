@@ -47,4 +47,7 @@ public:
 
     // Opens a local file or folder with the desktop's program for it; true if it started.
     virtual bool OpenWithDesktop(const QString& path) = 0;
+
+    // Opens a web address (already percent-encoded) in the desktop's browser; true if it started.
+    virtual bool OpenUrl(const QString& url) = 0;
 };

@@ -96,3 +96,10 @@ bool TQtDialogs::OpenWithDesktop(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
+
+bool TQtDialogs::OpenUrl(const QString& url)
+{
+    // Strict: the address comes encoded, and must reach the browser exactly as given.
+    const QUrl address(url, QUrl::StrictMode);
+    return address.isValid() && QDesktopServices::openUrl(address);
+}

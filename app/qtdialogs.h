@@ -26,4 +26,5 @@ public:
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     bool OpenWithDesktop(const QString& path) override;
+    bool OpenUrl(const QString& url) override;
 };

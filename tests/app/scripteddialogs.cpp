@@ -50,3 +50,9 @@ bool TScriptedDialogs::OpenWithDesktop(const QString& path)
     opened.push_back(path);
     return true;
 }
+
+bool TScriptedDialogs::OpenUrl(const QString& url)
+{
+    urls.push_back(url);
+    return browserStarts;
+}

@@ -30,10 +30,14 @@ public:
     std::vector<TColorDialog> coloursShown;
     std::vector<Message> messages;
     std::vector<QString> opened;
+    // Addresses given to the browser, and whether the browser starts.
+    std::vector<QString> urls;
+    bool browserStarts = true;
 
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     bool OpenWithDesktop(const QString& path) override;
+    bool OpenUrl(const QString& url) override;
 };
