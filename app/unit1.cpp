@@ -1,6 +1,10 @@
 #include "unit1.h"
 
+#include <algorithm>
+
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +16,8 @@
 #include "icons.h"
 #include "mediareport.h"
 #include "pathrules.h"
+#include "playerfiles.h"
+#include "previewserver.h"
 #include "scans.h"
 
 namespace {
@@ -109,6 +115,7 @@ TForm1::TForm1(TDialogs& dialogs, QString programDir, QWidget* parent)
     FormCreate();
 }
 
+// The preview server goes with the window: its threads stop before the controls do.
 TForm1::~TForm1() = default;
 
 void TForm1::createControls()
@@ -168,10 +175,22 @@ void TForm1::createControls()
     Edit5 = edit(p, "Edit5", QRect(16, 338, 588, 30), true);
     SpeedButton6 = pickerButton(p, "SpeedButton6", 337);
 
-    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 392, 190, 44));
+    // Read by "Crear xogo" alone, like the edits; clicked, never tabbed to, like the buttons.
+    CheckBox1 = make<QCheckBox>(p, "CheckBox1", QRect(16, 373, 420, 22));
+    CheckBox1->setText(QStringLiteral("Incluír reprodutor para navegadores actuais"));
+    CheckBox1->setFont(verdana(13));
+    CheckBox1->setCursor(Qt::PointingHandCursor);
+    CheckBox1->setFocusPolicy(Qt::NoFocus);
+
+    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 400, 190, 44));
     SpeedButton1->setText(QStringLiteral("Crear xogo"));
     SpeedButton1->setFont(verdana(16));
-    SpeedButton7 = button(p, "SpeedButton7", QRect(454, 398, 190, 32));
+    // The two ways to look at a game once one is made, one above the other.
+    SpeedButton8 = button(p, "SpeedButton8", QRect(454, 376, 190, 30));
+    SpeedButton8->setText(QStringLiteral("Probar o xogo"));
+    SpeedButton8->setFont(verdana(13));
+    SpeedButton8->hide();
+    SpeedButton7 = button(p, "SpeedButton7", QRect(454, 412, 190, 30));
     SpeedButton7->setText(QStringLiteral("Ver cartafol do xogo"));
     SpeedButton7->setFont(verdana(13));
     SpeedButton7->hide();
@@ -188,6 +207,7 @@ void TForm1::createControls()
     wire(SpeedButton5, &TForm1::SpeedButton5Click);
     wire(SpeedButton6, &TForm1::SpeedButton6Click);
     wire(SpeedButton7, &TForm1::SpeedButton7Click);
+    wire(SpeedButton8, &TForm1::SpeedButton8Click);
     connect(corfondo, &TColourPanel::clicked, this, [this] { guarded([this] { corfondoClick(); }); });
 }
 
@@ -234,6 +254,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormClose()
 {
+    vistaprevia.reset();
     listapreg.reset();
     listatab.reset();
     docxml.reset();
@@ -319,11 +340,59 @@ void TForm1::SpeedButton7Click()
         dialogs_.OpenWithDesktop(folder);
 }
 
+QString TForm1::playerFolderShown() const
+{
+    return QDir::toNativeSeparators(QDir(programDir_).filePath(QLatin1String(PlayerFolderName)));
+}
+
+void TForm1::SpeedButton8Click()
+{
+    if (cartafolxogo.empty())
+        return;
+    // Without the player the browser gets a page it cannot play.
+    const std::string player = PlayerFolderBeside(programDir_.toStdString());
+    if (player.empty()) {
+        showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
+                        playerFolderShown() + QStringLiteral("\n\nSen el o navegador non pode mostrar o xogo."),
+                    TMessageIcon::Warning);
+        return;
+    }
+    QString url;
+    try {
+        url = QString::fromStdString(previewOn(cartafolxogo, player).Address(paxinaxogo));
+    } catch (const EPreviewError& e) {
+        showMessage(QStringLiteral("Non se puido iniciar o servidor para probar o xogo do cartafol:\n") +
+                        QString::fromStdString(cartafolxogo) + QStringLiteral("\n\n") + QString::fromStdString(e.what()),
+                    TMessageIcon::Critical);
+        return;
+    }
+    if (!dialogs_.OpenUrl(url))
+        showMessage(QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url,
+                    TMessageIcon::Warning);
+}
+
+TPreviewServer& TForm1::previewOn(const std::string& folder, const std::string& player)
+{
+    if (vistaprevia && vistaprevia->Running() && vistaprevia->GameFolder() == folder)
+        return *vistaprevia;
+    vistaprevia.reset();
+    auto server = std::make_unique<TPreviewServer>(folder, player);
+    server->Start();
+    vistaprevia = std::move(server);
+    return *vistaprevia;
+}
+
 void TForm1::SpeedButton1Click()
 {
     for (const QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5})
         if (e->text().isEmpty())
             return;
+    if (CheckBox1->isChecked() && PlayerFolderBeside(programDir_.toStdString()).empty()) {
+        showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
+                        playerFolderShown() + QStringLiteral("\n\nNon se creou o xogo."),
+                    TMessageIcon::Warning);
+        return;
+    }
 
     try {
         copiaarquivos();
@@ -338,7 +407,13 @@ void TForm1::SpeedButton1Click()
     const QString media = MediaReportText(informe);
     if (!media.isEmpty())
         showMessage(media, TMessageIcon::Warning);
+    cartafolxogo = informe.destination;
+    // The page as an address names it: below the folder, with "/" between names.
+    paxinaxogo = informe.pagePath.substr(std::min(informe.pagePath.size(), informe.destination.size() + 1));
+    if (barra != "/")
+        std::replace(paxinaxogo.begin(), paxinaxogo.end(), barra.at(0), '/');
     SpeedButton7->show();
+    SpeedButton8->show();
 }
 
 void TForm1::copiaarquivos()
@@ -353,6 +428,13 @@ void TForm1::copiaarquivos()
     inputs.questionsMedia = *listapreg;
     inputs.boardMedia = *listatab;
     inputs.programDir = programDir_.toStdString();
+    if (CheckBox1->isChecked()) {
+        inputs.playerFolder = PlayerFolderBeside(inputs.programDir);
+        // Gone since it was looked for: named all the same, so that the report lists the
+        // player as missing instead of a game without it passing for one with it.
+        if (inputs.playerFolder.empty())
+            inputs.playerFolder = QDir(programDir_).filePath(QLatin1String(PlayerFolderName)).toStdString();
+    }
     inputs.rules = TPathRules::Native();
     inputs.rules.separator = barra.at(0);
     informe = TGameReport{};

@@ -1,4 +1,5 @@
-// The main window `Form1`: the inputs of a game, their pickers, help, and "Crear xogo".
+// The main window `Form1`: the inputs of a game, their pickers, help, "Crear xogo", and the
+// try-out of the game just built in the desktop's browser.
 #pragma once
 
 #include <functional>
@@ -14,16 +15,18 @@
 #include "medialist.h"
 #include "xmlparser.h"
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TPreviewServer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The window shows every dialog through `dialogs`; `programDir` is where the engine
-    // "vetrolo.swf" lies (the program's own folder in production).
+    // "vetrolo.swf" and the browser player's folder lie (the program's own folder in production).
     explicit TForm1(TDialogs& dialogs, QString programDir, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -49,6 +52,8 @@ public:
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
     TColourPanel* corfondo = nullptr;
 
     // Dialog components.
@@ -66,6 +71,10 @@ public:
 
     // What the last "Crear xogo" did, as far as it got.
     TGameReport informe;
+    // The last game that "Crear xogo" made whole: its folder and its launch page, relative to
+    // that folder with "/" between names. "Probar o xogo" plays this one.
+    std::string cartafolxogo;
+    std::string paxinaxogo;
 
     void FormCreate();
     void FormClose();
@@ -77,11 +86,13 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
+    void SpeedButton8Click();
     void corfondoClick();
 
     void LoadItempreg(const TXMLNode& root);
     void LoadItemtab(const TXMLNode& root);
-    // Raises ELaunchPageError when the launch page cannot be written.
+    // Raises ELaunchPageError when the launch page cannot be written. With CheckBox1 on, the
+    // game is published with the player beside the program.
     void copiaarquivos();
 
 protected:
@@ -95,7 +106,14 @@ private:
     void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, const char* rootName,
                  void (TForm1::*scan)(const TXMLNode&));
     void showMessage(const QString& text, TMessageIcon icon);
+    // Where the player beside the program is looked for, as the messages name it.
+    QString playerFolderShown() const;
+    // The preview server on `folder`, started; the one running is kept when it serves that
+    // folder already, else stopped. Raises EPreviewError.
+    TPreviewServer& previewOn(const std::string& folder, const std::string& player);
 
     TDialogs& dialogs_;
     QString programDir_;
+    // Lives until the window closes, so the browser can go on loading the game's files.
+    std::unique_ptr<TPreviewServer> vistaprevia;
 };
