@@ -60,6 +60,7 @@ TEST_F(CreateGameTest, AnEmptyFieldDoesNothing)
         EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_TRUE(form->SpeedButton7->isHidden());
+        EXPECT_TRUE(form->SpeedButton8->isHidden());
     }
 }
 
@@ -162,6 +163,7 @@ TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("xogo.html"))) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(form->SpeedButton7->isHidden());
+    EXPECT_TRUE(form->SpeedButton8->isHidden());
     // Every copy came before the page.
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/vermella.png")));
 
@@ -171,6 +173,7 @@ TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/xogo.html")).isFile());
     EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(form->SpeedButton8->isHidden());
 }
 
 } // namespace

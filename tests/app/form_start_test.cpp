@@ -1,5 +1,6 @@
 // The window as it starts: its controls, their look, the keyboard, resizing and closing.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -20,6 +21,8 @@ TEST_F(StartTest, StateRightAfterStart)
     EXPECT_EQ(form->Edit5->text(), QString());
     EXPECT_EQ(form->corfondo->Color(), 0xFFFFFFu);
     EXPECT_TRUE(form->SpeedButton7->isHidden());
+    EXPECT_TRUE(form->SpeedButton8->isHidden());
+    EXPECT_FALSE(form->CheckBox1->isChecked());
     ASSERT_TRUE(form->listapreg && form->listatab && form->docxml);
     EXPECT_EQ(form->listapreg->Count(), 0);
     EXPECT_EQ(form->listatab->Count(), 0);
@@ -67,6 +70,8 @@ TEST_F(StartTest, EveryControlHasItsNameClassAndCaption)
         {"SpeedButton6", "QToolButton", ""},
         {"SpeedButton1", "QToolButton", "Crear xogo"},
         {"SpeedButton7", "QToolButton", "Ver cartafol do xogo"},
+        {"SpeedButton8", "QToolButton", "Probar o xogo"},
+        {"CheckBox1", "QCheckBox", "Incluír reprodutor para navegadores actuais"},
     };
     ASSERT_EQ(form->Panel1->objectName(), QStringLiteral("Panel1"));
     for (const ControlCase& c : cases) {
@@ -83,7 +88,7 @@ TEST_F(StartTest, EveryControlHasItsNameClassAndCaption)
             text = l->text();
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             text = e->text();
-        else if (auto* b = qobject_cast<QToolButton*>(w))
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
             text = b->text();
         EXPECT_EQ(text, QString::fromUtf8(c.text));
     }
@@ -103,7 +108,7 @@ TEST_F(StartTest, FontsAreVerdanaAtTheirSizes)
         {form->Label1, 16}, {form->Label2, 16}, {form->Label3, 16},       {form->Label4, 16},
         {form->Label5, 16}, {form->Label7, 16}, {form->Edit1, 16},        {form->Edit2, 16},
         {form->Edit3, 16},  {form->Edit4, 16},  {form->Edit5, 16},        {form->SpeedButton1, 16},
-        {form->Label6, 21}, {form->SpeedButton7, 13},
+        {form->Label6, 21}, {form->SpeedButton7, 13},     {form->SpeedButton8, 13}, {form->CheckBox1, 13},
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
@@ -122,13 +127,15 @@ TEST_F(StartTest, FontsAreVerdanaAtTheirSizes)
 TEST_F(StartTest, ButtonsShowTheHandAndTakeNoFocus)
 {
     for (QToolButton* b : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton4,
-                           form->SpeedButton5, form->SpeedButton6, form->SpeedButton7}) {
+                           form->SpeedButton5, form->SpeedButton6, form->SpeedButton7, form->SpeedButton8}) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
     }
     EXPECT_EQ(form->corfondo->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(form->corfondo->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form->CheckBox1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->CheckBox1->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(StartTest, TabMovesThroughTheFiveEditsInOrder)
