@@ -131,10 +131,10 @@ TEST(LaunchPage, WithThePlayerTheFourthLineLoadsItBeforeTheHeadEnds)
     const std::vector<std::string> lines = splitLines(ReadTestFile(path));
     const std::vector<std::string> plain = splitLines(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699));
     ASSERT_EQ(lines.size(), 13u);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i != 3)
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (i != 3) {
             EXPECT_EQ(lines[i], plain[i]) << "line " << i + 1;
-    }
+        }
     EXPECT_EQ(lines[3], "<style>html, body{height:100%;width:100%;margin:0;}</style>"
                         "<script src=\"ruffle/ruffle.js\"></script></head>");
 }
