@@ -349,9 +349,11 @@ void TForm1::SpeedButton8Click()
 {
     if (cartafolxogo.empty())
         return;
-    // Without the player the browser gets a page it cannot play.
+    // Without the player the browser gets a page it cannot play. A game published with the
+    // player carries its own copy, which the server then serves.
     const std::string player = PlayerFolderBeside(programDir_.toStdString());
-    if (player.empty()) {
+    const bool ownCopy = PlayerFolderUsable(cartafolxogo + barra + PlayerFolderName);
+    if (player.empty() && !ownCopy) {
         showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
                         playerFolderShown() + QStringLiteral("\n\nSen el o navegador non pode mostrar o xogo."),
                     TMessageIcon::Warning);

@@ -42,6 +42,18 @@ std::vector<std::string> pagesIn(const fs::path& folder)
     return pages;
 }
 
+// A relative path that names no "." or ".." step: the server would refuse any other.
+bool pathInside(const std::string& page)
+{
+    const fs::path path(page);
+    if (page.empty() || path.is_absolute())
+        return false;
+    for (const fs::path& part : path)
+        if (part == "." || part == "..")
+            return false;
+    return true;
+}
+
 } // namespace
 
 int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
@@ -56,6 +68,8 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
     std::string page;
     if (args.size() == 2) {
         page = args[1];
+        if (!pathInside(page))
+            return usage(err, "PAGE must be a path inside DIR, not " + Quote(page));
         if (!fs::is_regular_file(folder / page, ec))
             return usage(err, "no page " + Quote(page) + " in " + Quote(folder.string()));
     } else {
@@ -98,6 +112,14 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    {
+        std::lock_guard<std::mutex> lock(outMutex);
+        out << "stopping" << std::endl;
+    }
+    // Stopping waits for open connections to end; a second Ctrl+C does not wait.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
     server.Stop();
     std::lock_guard<std::mutex> lock(outMutex);
     out << "stopped" << std::endl;

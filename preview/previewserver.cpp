@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -20,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isPage(const fs::path& file)
+bool isPage(const std::string& name)
 {
-    std::string extension = file.extension().string();
+    std::string extension = fs::path(name).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".html" || extension == ".htm";
@@ -52,6 +55,10 @@ public:
     {
         // Nothing a preview needs has a body; a client sending one gets no memory from us.
         server_.set_payload_max_length(64 * 1024);
+        // Stop waits for every open connection; a browser keeps one open for the next
+        // request, and closing the window must not wait long for it.
+        server_.set_keep_alive_timeout(1);
+        server_.set_read_timeout(1, 0);
         server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             return screen(req, res);
         });
@@ -61,6 +68,9 @@ public:
             std::function<void(const TPreviewRequest&)> log;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                // A preview may run for hours: keep the latest only.
+                if (requests_.size() == kKeptRequests)
+                    requests_.pop_front();
                 requests_.push_back(entry);
                 log = log_;
             }
@@ -84,11 +94,20 @@ public:
         if (port <= 0)
             throw EPreviewError("Cannot listen on 127.0.0.1");
         port_ = port;
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        ended_ = false;
+        thread_ = std::thread([this] {
+            server_.listen_after_bind();
+            ended_ = true;
+        });
         // stop() is a no-op until the loop runs, so wait for it: a Stop right after Start
         // must not leave the thread listening for ever.
-        while (!server_.is_running())
+        while (!server_.is_running() && !ended_)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ended_ && !server_.is_running()) {
+            thread_.join();
+            port_ = 0;
+            throw EPreviewError("The preview server stopped as it started");
+        }
     }
 
     void stop()
@@ -100,13 +119,13 @@ public:
         port_ = 0;
     }
 
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return thread_.joinable() && !ended_; }
     int port() const { return port_; }
 
     std::vector<TPreviewRequest> requests() const
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
+        return {requests_.begin(), requests_.end()};
     }
 
 private:
@@ -141,25 +160,56 @@ private:
 
         if (served.kind == TServedKind::Forbidden)
             return plain(res, 403, "Forbidden");
-        std::string bytes;
-        if (served.kind == TServedKind::NotFound || !readWhole(served.file, bytes))
+        if (served.kind == TServedKind::NotFound)
             return plain(res, 404, "Not Found");
 
-        if (isPage(served.file))
-            bytes = AddPlayerToPage(bytes);
+        // Named as asked for: a symlink serves its target's bytes as the kind the page expects.
+        const std::string asked = fs::path(req.path).filename().string();
+        const std::string type = ContentTypeFor(asked);
+        if (isPage(asked)) {
+            std::string bytes;
+            if (!readWhole(served.file, bytes))
+                return plain(res, 404, "Not Found");
+            setCommonHeaders(res);
+            res.set_content(AddPlayerToPage(bytes), type);
+            return;
+        }
+        // Media may be large, and sounds are fetched in ranges: read only what is sent.
+        auto in = std::make_shared<std::ifstream>(served.file, std::ios::binary);
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(served.file, ec);
+        if (!*in || ec)
+            return plain(res, 404, "Not Found");
+        setCommonHeaders(res);
+        res.set_content_provider(static_cast<std::size_t>(size), type,
+                                 [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                     char buffer[64 * 1024];
+                                     in->clear();
+                                     in->seekg(static_cast<std::streamoff>(offset));
+                                     const std::size_t want = std::min(length, sizeof buffer);
+                                     in->read(buffer, static_cast<std::streamsize>(want));
+                                     const std::streamsize got = in->gcount();
+                                     // A file cut short since its size was taken ends the answer.
+                                     return got > 0 && sink.write(buffer, static_cast<std::size_t>(got));
+                                 });
+    }
+
+    static void setCommonHeaders(httplib::Response& res)
+    {
         // The author rebuilds and reloads: never show a stale copy.
         res.set_header("Cache-Control", "no-store");
         res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(std::move(bytes), ContentTypeFor(served.file.filename().string()));
     }
 
     const std::string gameFolder_;
     const std::string playerFolder_;
     httplib::Server server_;
     std::thread thread_;
+    std::atomic<bool> ended_{false};
     int port_ = 0;
     mutable std::mutex mutex_;
-    std::vector<TPreviewRequest> requests_;
+    static constexpr std::size_t kKeptRequests = 10000;
+    std::deque<TPreviewRequest> requests_;
     std::function<void(const TPreviewRequest&)> log_;
 };
 

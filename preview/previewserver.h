@@ -49,7 +49,7 @@ public:
     // The address of `page`, a path relative to the game folder, percent-encoded.
     std::string Address(const std::string& page) const;
 
-    // Every request answered so far, oldest first.
+    // The requests answered so far, oldest first (the latest ten thousand).
     std::vector<TPreviewRequest> Requests() const;
 
 private:

@@ -264,6 +264,13 @@ TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
     const QByteArray line = QByteArray::fromStdString(PlayerScriptLine());
     EXPECT_TRUE(page.contains(line + "</head>")) << page.toStdString();
     EXPECT_FALSE(form->SpeedButton8->isHidden());
+
+    // Such a game carries its own player: it can be tried with none beside the program.
+    ASSERT_TRUE(QDir(Path(QStringLiteral("programa/ruffle"))).removeRecursively());
+    const int port = PortOf(Try());
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(RawRequest(port, "GET", "/ruffle/ruffle.js").body, playerScript.toStdString());
 }
 
 TEST_F(TryGameTest, TheCheckBoxWithNoPlayerMakesNothing)

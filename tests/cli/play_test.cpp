@@ -143,7 +143,7 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
         // Printed as the other commands quote names: bytes past ASCII as \x escapes.
         EXPECT_NE(out.find("request GET \"/primeiro \\xc3\\xa1rbore.html\" 200\n"), std::string::npos) << out;
         EXPECT_NE(out.find("request GET \"/ruffle/ruffle.js\" 200\n"), std::string::npos) << out;
-        EXPECT_EQ(out.substr(out.size() - 8), "stopped\n") << out;
+        EXPECT_EQ(out.substr(out.size() - 17), "stopping\nstopped\n") << out;
         EXPECT_EQ(play.err(), "");
     }
     EXPECT_EQ(readFile(dest / "primeiro \xC3\xA1rbore.html"), page);
@@ -183,6 +183,9 @@ TEST(CliPlay, UsageErrors)
         {{"play", (dir.path() / "baleiro").string()},
          "no .html page in \"" + (dir.path() / "baleiro").string() + "\"; name one as PAGE"},
         {{"play", d, "tres.html"}, "no page \"tres.html\" in \"" + d + "\""},
+        {{"play", d, d + "/un.html"}, "PAGE must be a path inside DIR, not \"" + d + "/un.html\""},
+        {{"play", d, "../xogos/un.html"}, "PAGE must be a path inside DIR, not \"../xogos/un.html\""},
+        {{"play", d, "./un.html"}, "PAGE must be a path inside DIR, not \"./un.html\""},
     };
     for (const TCase& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -203,7 +206,7 @@ TEST(CliBuild, WithPlayerCopiesThePlayerAndThePageLoadsIt)
     const fs::path player = fs::path(QUELVOR_CLI_PATH).parent_path() / "ruffle";
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(player))
-        if (entry.is_regular_file() && entry.path().filename() != ".copied")
+        if (entry.is_regular_file())
             names.push_back(entry.path().filename().string());
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)

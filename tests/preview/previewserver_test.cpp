@@ -79,6 +79,28 @@ TEST_F(PreviewServer, HeadGivesTheHeadersAlone)
     EXPECT_EQ(got.body, "");
 }
 
+TEST_F(PreviewServer, LargeMediaIsSentWholeAndInRanges)
+{
+    std::string sound(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        sound[i] = static_cast<char>((i * 7919) >> 5);
+    WriteTestFile(game / "xogopreg/longo.wav", sound);
+
+    EXPECT_EQ(RawRequest(port, "GET", "/xogopreg/longo.wav").body, sound);
+    EXPECT_EQ(RawRequest(port, "HEAD", "/xogopreg/longo.wav").headers["content-length"], std::to_string(sound.size()));
+
+    const std::size_t from = 2 * 1024 * 1024 - 5, to = 2 * 1024 * 1024 + 70000;
+    TRawResponse part = RawRequest(port, "GET", "/xogopreg/longo.wav", "", "127.0.0.1",
+                                   "Range: bytes=" + std::to_string(from) + "-" + std::to_string(to) + "\r\n");
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.headers["content-range"],
+              "bytes " + std::to_string(from) + "-" + std::to_string(to) + "/" + std::to_string(sound.size()));
+    EXPECT_EQ(part.body, sound.substr(from, to - from + 1));
+    part = RawRequest(port, "GET", "/xogopreg/longo.wav", "", "127.0.0.1", "Range: bytes=-10\r\n");
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.body, sound.substr(sound.size() - 10));
+}
+
 TEST_F(PreviewServer, AnswersNoOtherMethod)
 {
     for (const std::string& method : std::vector<std::string>{"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {

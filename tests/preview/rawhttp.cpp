@@ -42,7 +42,7 @@ bool Connects(const std::string& address, int port)
 }
 
 TRawResponse RawRequest(int port, const std::string& method, const std::string& target, const std::string& host,
-                        const std::string& address)
+                        const std::string& address, const std::string& extraHeaders)
 {
     TRawResponse response;
     const int fd = connectTo(address, port);
@@ -50,7 +50,7 @@ TRawResponse RawRequest(int port, const std::string& method, const std::string& 
         return response;
     const std::string request = method + " " + target + " HTTP/1.1\r\nHost: " +
                                 (host.empty() ? "127.0.0.1:" + std::to_string(port) : host) +
-                                "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+                                "\r\nConnection: close\r\nContent-Length: 0\r\n" + extraHeaders + "\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string raw;
     char buffer[65536];

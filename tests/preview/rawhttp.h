@@ -14,7 +14,8 @@ struct TRawResponse {
 // Sends "METHOD target HTTP/1.1" to `address`:`port` with the given Host header (the
 // server's own when empty) and reads the whole answer.
 TRawResponse RawRequest(int port, const std::string& method, const std::string& target,
-                        const std::string& host = "", const std::string& address = "127.0.0.1");
+                        const std::string& host = "", const std::string& address = "127.0.0.1",
+                        const std::string& extraHeaders = "");
 
 // True when a TCP connection to `address`:`port` is accepted.
 bool Connects(const std::string& address, int port);
