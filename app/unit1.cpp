@@ -340,9 +340,12 @@ void TForm1::SpeedButton7Click()
         dialogs_.OpenWithDesktop(folder);
 }
 
-QString TForm1::playerFolderShown() const
+void TForm1::showNoPlayer(const QString& consequence)
 {
-    return QDir::toNativeSeparators(QDir(programDir_).filePath(QLatin1String(PlayerFolderName)));
+    showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
+                    QDir::toNativeSeparators(QDir(programDir_).filePath(QLatin1String(PlayerFolderName))) +
+                    QStringLiteral("\n\n") + consequence,
+                TMessageIcon::Warning);
 }
 
 void TForm1::SpeedButton8Click()
@@ -354,9 +357,7 @@ void TForm1::SpeedButton8Click()
     const std::string player = PlayerFolderBeside(programDir_.toStdString());
     const bool ownCopy = PlayerFolderUsable(cartafolxogo + barra + PlayerFolderName);
     if (player.empty() && !ownCopy) {
-        showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
-                        playerFolderShown() + QStringLiteral("\n\nSen el o navegador non pode mostrar o xogo."),
-                    TMessageIcon::Warning);
+        showNoPlayer(QStringLiteral("Sen el o navegador non pode mostrar o xogo."));
         return;
     }
     QString url;
@@ -390,9 +391,7 @@ void TForm1::SpeedButton1Click()
         if (e->text().isEmpty())
             return;
     if (CheckBox1->isChecked() && PlayerFolderBeside(programDir_.toStdString()).empty()) {
-        showMessage(QStringLiteral("Non se atopou o reprodutor para navegadores actuais no cartafol:\n") +
-                        playerFolderShown() + QStringLiteral("\n\nNon se creou o xogo."),
-                    TMessageIcon::Warning);
+        showNoPlayer(QStringLiteral("Non se creou o xogo."));
         return;
     }
 

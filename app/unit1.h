@@ -106,8 +106,9 @@ private:
     void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, const char* rootName,
                  void (TForm1::*scan)(const TXMLNode&));
     void showMessage(const QString& text, TMessageIcon icon);
-    // Where the player beside the program is looked for, as the messages name it.
-    QString playerFolderShown() const;
+    // Tells that no player lies beside the program, naming where it was looked for, and then
+    // `consequence`.
+    void showNoPlayer(const QString& consequence);
     // The preview server on `folder`, started; the one running is kept when it serves that
     // folder already, else stopped. Raises EPreviewError.
     TPreviewServer& previewOn(const std::string& folder, const std::string& player);

@@ -23,12 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isPage(const std::string& name)
+// What goes out as HTML gets the player.
+bool isPage(const std::string& type)
 {
-    std::string extension = fs::path(name).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".html" || extension == ".htm";
+    return type.rfind("text/html", 0) == 0;
 }
 
 bool readWhole(const fs::path& file, std::string& bytes)
@@ -166,7 +164,7 @@ private:
         // Named as asked for: a symlink serves its target's bytes as the kind the page expects.
         const std::string asked = fs::path(req.path).filename().string();
         const std::string type = ContentTypeFor(asked);
-        if (isPage(asked)) {
+        if (isPage(type)) {
             std::string bytes;
             if (!readWhole(served.file, bytes))
                 return plain(res, 404, "Not Found");

@@ -348,20 +348,6 @@ TEST(GameInputs, WhatCountsAsAMissingMediaEntry)
 
 } // namespace
 
-namespace {
-
-// Every file under `folder`, by relative path, with its bytes.
-std::map<std::string, std::string> FolderFiles(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadTestFile(entry.path());
-    return files;
-}
-
-} // namespace
-
 TEST_F(GameCreation, WithThePlayerTheGameCarriesItAndThePageLoadsIt)
 {
     WriteTestFile(program / "ruffle/ruffle.js", "/* player */");

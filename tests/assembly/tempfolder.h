@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -52,6 +53,16 @@ inline std::string ReadTestFile(const std::filesystem::path& path)
 }
 
 // Names in a folder, sorted, to see what a run left there (temporary files included).
+// Every file below `folder`, by its path relative to the folder, with its bytes.
+inline std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = ReadTestFile(entry.path());
+    return files;
+}
+
 inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;

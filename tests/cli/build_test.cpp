@@ -17,19 +17,13 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Every file below a folder, by its path relative to the folder.
 std::map<std::string, std::string> filesUnder(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
     return files;
 }
 
@@ -57,17 +51,17 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
     EXPECT_EQ(r.err, "");
 
     std::map<std::string, std::string> expected{
-        {"vetrolo.swf", readFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "vetrolo.swf")},
-        {"xogo.html", readFile(QUELVOR_PAGE_FIXTURE)},
-        {"xogopreg/preguntas.xml", readFile(kSample + "preguntas.xml")},
-        {"xogotaboleiro/taboleiro.xml", readFile(kSample + "taboleiro.xml")},
+        {"vetrolo.swf", ReadFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "vetrolo.swf")},
+        {"xogo.html", ReadFile(QUELVOR_PAGE_FIXTURE)},
+        {"xogopreg/preguntas.xml", ReadFile(kSample + "preguntas.xml")},
+        {"xogotaboleiro/taboleiro.xml", ReadFile(kSample + "taboleiro.xml")},
     };
     for (const char* name : {"intro.wav", "ben.wav", "mal.wav", "acerto.wav", "erro.wav", "pregunta1.wav", "pregunta2.wav",
                              "\xC3\xA1rbore grande.png", "castelo.png"})
-        expected[std::string("xogopreg/") + name] = readFile(kSample + "media/" + name);
+        expected[std::string("xogopreg/") + name] = ReadFile(kSample + "media/" + name);
     for (const char* name : {"fondo.png", "logo.png", "botonson.png", "axuda.png", "tabol.png", "marcador.png", "crono.png",
                              "botonpreguntas.png", "marco.png", "peza1.png", "peza2.png"})
-        expected[std::string("xogotaboleiro/") + name] = readFile(kSample + "media/" + name);
+        expected[std::string("xogotaboleiro/") + name] = ReadFile(kSample + "media/" + name);
     EXPECT_EQ(expected["vetrolo.swf"].substr(0, 3), "FWS") << "the stand-in engine lies beside the program";
     EXPECT_EQ(filesUnder(dest), expected);
 
@@ -98,10 +92,10 @@ TEST(CliBuild, NameColourAndEngineOptions)
     args.insert(args.end(), {"--name", "mi xogo", "--colour", "1a2B3c", "--engine", engine});
     const CliResult r = RunCli(args);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(readFile(dir.path() / "motor.swf"), "another engine");
+    EXPECT_EQ(ReadFile(dir.path() / "motor.swf"), "another engine");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogopreg/castelo.png"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogotaboleiro/marco.png"));
-    const std::string page = readFile(dir.path() / "mi xogo.html");
+    const std::string page = ReadFile(dir.path() / "mi xogo.html");
     EXPECT_NE(page.find("<body bgcolor=\"#1A2B3C\">\r\n"), std::string::npos) << page;
     EXPECT_NE(page.find("value=\"xogo=mi xogotaboleiro/taboleiro.xml&preguntas=mi xogopreg/preguntas.xml\">\r\n"),
               std::string::npos)
@@ -148,7 +142,7 @@ TEST(CliBuild, UnwritableDestination)
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + dest + "/xogo.html\\\""), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(plain), "a file");
+    EXPECT_EQ(ReadFile(plain), "a file");
 }
 
 TEST(CliBuild, UsageErrors)

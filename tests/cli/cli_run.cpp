@@ -16,15 +16,11 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string readAll(const fs::path& p)
+std::string ReadFile(const fs::path& path)
 {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-} // namespace
 
 ScratchDir::ScratchDir()
 {
@@ -80,7 +76,7 @@ CliResult RunCli(const std::vector<std::string>& args)
 
     CliResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
     return result;
 }

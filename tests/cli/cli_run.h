@@ -11,6 +11,9 @@ struct CliResult {
     std::string err;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 // Runs quelvor-cli with these arguments (no shell between), and waits for it.
 CliResult RunCli(const std::vector<std::string>& args);
 

@@ -26,12 +26,6 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // quelvor-cli play running in the background; stopped with SIGINT at the latest when the test ends.
 class TPlaying {
 public:
@@ -61,7 +55,7 @@ public:
     std::string address()
     {
         for (int i = 0; i < 1000; ++i) {
-            const std::string out = readFile(outFile_);
+            const std::string out = ReadFile(outFile_);
             const std::size_t at = out.find("address ");
             if (at != std::string::npos && out.find('\n', at) != std::string::npos)
                 return out.substr(at + 8, out.find('\n', at) - at - 8);
@@ -80,8 +74,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string out() const { return readFile(outFile_); }
-    std::string err() const { return readFile(outFile_.string() + ".err"); }
+    std::string out() const { return ReadFile(outFile_); }
+    std::string err() const { return ReadFile(outFile_.string() + ".err"); }
 
 private:
     fs::path outFile_;
@@ -118,7 +112,7 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
     const ScratchDir dir;
     const fs::path dest = dir.path() / "o meu xogo";
     buildSample(dest, {"--name", "primeiro \xC3\xA1rbore.html"});
-    const std::string page = readFile(dest / "primeiro \xC3\xA1rbore.html");
+    const std::string page = ReadFile(dest / "primeiro \xC3\xA1rbore.html");
 
     for (const int signal : {SIGINT, SIGTERM}) {
         TPlaying play({dest.string()}, dir.path() / "play.out");
@@ -132,9 +126,9 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
         EXPECT_NE(got.body.find("<script src=\"/ruffle/ruffle.js\"></script></head>"), std::string::npos) << got.body;
         got = RawRequest(port, "GET", "/ruffle/ruffle.js");
         EXPECT_EQ(got.status, 200);
-        EXPECT_EQ(got.body, readFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "ruffle/ruffle.js"));
+        EXPECT_EQ(got.body, ReadFile(fs::path(QUELVOR_CLI_PATH).parent_path() / "ruffle/ruffle.js"));
         EXPECT_EQ(RawRequest(port, "GET", "/primeiro%20%C3%A1rborepreg/preguntas.xml").body,
-                  readFile(kSample + "preguntas.xml"));
+                  ReadFile(kSample + "preguntas.xml"));
 
         EXPECT_EQ(play.stop(signal), 0) << play.err();
         EXPECT_FALSE(Connects("127.0.0.1", port));
@@ -146,7 +140,7 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
         EXPECT_EQ(out.substr(out.size() - 17), "stopping\nstopped\n") << out;
         EXPECT_EQ(play.err(), "");
     }
-    EXPECT_EQ(readFile(dest / "primeiro \xC3\xA1rbore.html"), page);
+    EXPECT_EQ(ReadFile(dest / "primeiro \xC3\xA1rbore.html"), page);
 }
 
 TEST(CliPlay, APageNamedOnTheCommandLine)
@@ -210,13 +204,13 @@ TEST(CliBuild, WithPlayerCopiesThePlayerAndThePageLoadsIt)
             names.push_back(entry.path().filename().string());
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
-        EXPECT_EQ(readFile(published / "ruffle" / name), readFile(player / name)) << name;
+        EXPECT_EQ(ReadFile(published / "ruffle" / name), ReadFile(player / name)) << name;
     EXPECT_FALSE(fs::exists(plain / "ruffle"));
 
-    const std::string plainPage = readFile(plain / "xogo.html");
-    EXPECT_EQ(plainPage, readFile(QUELVOR_PAGE_FIXTURE)) << "without the option the page is as before";
+    const std::string plainPage = ReadFile(plain / "xogo.html");
+    EXPECT_EQ(plainPage, ReadFile(QUELVOR_PAGE_FIXTURE)) << "without the option the page is as before";
     const std::size_t headEnd = plainPage.find("</head>");
-    EXPECT_EQ(readFile(published / "xogo.html"),
+    EXPECT_EQ(ReadFile(published / "xogo.html"),
               plainPage.substr(0, headEnd) + "<script src=\"ruffle/ruffle.js\"></script>" + plainPage.substr(headEnd));
 
     // The flag goes anywhere among the options, and is no option that takes a value.
