@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSameFile = "source and target are the same file";
-const char* const kNotRegular = "not a regular file";
-
 // A hidden name in the target's folder. Short and fixed in length, so that it fits wherever
 // the target's own name fits.
 std::string tempNameBeside(const std::string& target)
@@ -42,8 +39,6 @@ std::string tempNameBeside(const std::string& target)
 
 namespace {
 
-std::string errorText(int error) { return std::generic_category().message(error); }
-
 class TFileDescriptor {
 public:
     explicit TFileDescriptor(int fd = -1) : fd_(fd) {}
@@ -55,6 +50,12 @@ public:
             ::close(fd_);
     }
     int get() const { return fd_; }
+    void adopt(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     // Closes now, reporting the error a delayed write may only show here.
     bool close(int& error)
     {
@@ -70,21 +71,92 @@ private:
     int fd_;
 };
 
-// Opens a new, empty temporary file beside the target.
-int createTempBeside(const std::string& target, std::string& tempPath, int& error)
+// The file being written: unnamed while it is incomplete where the system allows it, else
+// under a hidden temporary name.
+struct TPendingFile {
+    TFileDescriptor fd;
+    std::string tempPath; // empty for an unnamed file
+};
+
+std::string folderOf(const std::string& target)
 {
+    const fs::path folder = fs::path(target).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+bool unnamedFilesPossible()
+{
+    // An unnamed file is given its name through /proc: without /proc it could never get one.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+
+// Opens a new, empty file that will become `target`.
+bool createPending(const std::string& target, TPendingFile& pending, int& error)
+{
+#if defined(O_TMPFILE)
+    if (unnamedFilesPossible()) {
+        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            pending.fd.adopt(fd);
+            return true;
+        }
+        // Only a file system (or a kernel) that cannot make unnamed files falls back; any other
+        // refusal would refuse the named file too.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error = errno;
+            return false;
+        }
+    }
+#endif
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = tempNameBeside(target);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
+        pending.tempPath = tempNameBeside(target);
+        const int fd = ::open(pending.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            pending.fd.adopt(fd);
+            return true;
+        }
         if (errno != EEXIST) {
             error = errno;
-            return -1;
+            return false;
         }
     }
     error = EEXIST;
-    return -1;
+    return false;
+}
+
+// Gives a complete unnamed file a name of its own: `name`, which must not exist yet.
+bool linkUnnamed(int fd, const std::string& name, int& error)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+// Puts a complete unnamed file under the target's name, replacing what stands there.
+bool nameUnnamed(int fd, const std::string& target, int& error)
+{
+    // Straight to its name when that is free: there is then never a temporary name at all.
+    if (linkUnnamed(fd, target, error))
+        return true;
+    if (error != EEXIST)
+        return false;
+    // A link cannot replace a file, a rename can: the file is linked under a temporary name
+    // for the moment between the two calls.
+    for (int attempt = 0;; ++attempt) {
+        const std::string tempPath = tempNameBeside(target);
+        if (linkUnnamed(fd, tempPath, error)) {
+            if (::rename(tempPath.c_str(), target.c_str()) == 0)
+                return true;
+            error = errno;
+            ::unlink(tempPath.c_str());
+            return false;
+        }
+        if (error != EEXIST || attempt == 15)
+            return false;
+    }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size, int& error)
@@ -151,83 +223,97 @@ bool copyContent(int in, int out, off_t size, int& error)
     return copyByReading(in, out, error);
 }
 
-enum class TFinish { Done, WriteFailed, RenameFailed };
+enum class TFinish { Done, WriteFailed, NameFailed };
 
-// Moves a complete temporary file into place, or removes it.
-TFinish finish(TFileDescriptor& out, const std::string& tempPath, const std::string& target, bool written, int& error)
+// Names a complete pending file, or drops it.
+TFinish finish(TPendingFile& pending, const std::string& target, bool written, int& error)
 {
     int closeError = 0;
-    TFinish outcome = TFinish::Done;
-    if (!out.close(closeError) && written) {
+    if (pending.tempPath.empty()) {
+        // An unnamed file is named through its descriptor, so before it is closed.
+        const bool named = written && nameUnnamed(pending.fd.get(), target, error);
+        const bool closed = pending.fd.close(closeError);
+        if (!written)
+            return TFinish::WriteFailed;
+        if (!named)
+            return TFinish::NameFailed;
+        if (!closed) { // a write failure that the system reports only now
+            error = closeError;
+            ::unlink(target.c_str());
+            return TFinish::WriteFailed;
+        }
+        return TFinish::Done;
+    }
+    // A named temporary file is closed first, so that a late write failure keeps the earlier file.
+    if (!pending.fd.close(closeError) && written) {
         written = false;
         error = closeError;
     }
-    if (!written)
-        outcome = TFinish::WriteFailed;
-    else if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        outcome = TFinish::RenameFailed;
-        error = errno;
+    if (!written) {
+        ::unlink(pending.tempPath.c_str());
+        return TFinish::WriteFailed;
     }
-    if (outcome != TFinish::Done)
-        ::unlink(tempPath.c_str());
-    return outcome;
+    if (::rename(pending.tempPath.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ::unlink(pending.tempPath.c_str());
+        return TFinish::NameFailed;
+    }
+    return TFinish::Done;
 }
 
 } // namespace
 
-bool CopyWholeFile(const std::string& source, const std::string& target, std::string& reason)
+bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason)
 {
     std::error_code ec;
     if (fs::equivalent(source, target, ec)) {
-        reason = kSameFile;
+        reason = Reason(TFailureKind::SameFile);
         return false;
     }
     const TFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
-        reason = errorText(errno);
+        reason = ReasonFromError(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) {
-        reason = errorText(errno);
+        reason = ReasonFromError(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = kNotRegular;
+        reason = Reason(TFailureKind::NotRegularFile);
         return false;
     }
-    std::string tempPath;
+    TPendingFile out;
     int error = 0;
-    TFileDescriptor out(createTempBeside(target, tempPath, error));
-    if (out.get() < 0) {
-        reason = errorText(error);
+    if (!createPending(target, out, error)) {
+        reason = ReasonFromError(error);
         return false;
     }
-    const bool copied = copyContent(in.get(), out.get(), st.st_size, error);
-    if (finish(out, tempPath, target, copied, error) != TFinish::Done) {
-        reason = errorText(error);
+    const bool copied = copyContent(in.get(), out.fd.get(), st.st_size, error);
+    if (finish(out, target, copied, error) != TFinish::Done) {
+        reason = ReasonFromError(error);
         return false;
     }
     return true;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, bool& created)
+bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created)
 {
-    std::string tempPath;
+    TPendingFile out;
     int error = 0;
-    TFileDescriptor out(createTempBeside(path, tempPath, error));
-    created = out.get() >= 0;
+    created = createPending(path, out, error);
     if (!created) {
-        reason = errorText(error);
+        reason = ReasonFromError(error);
         return false;
     }
-    const bool written = writeAll(out.get(), bytes.data(), bytes.size(), error);
-    const TFinish outcome = finish(out, tempPath, path, written, error);
+    const bool written = writeAll(out.fd.get(), bytes.data(), bytes.size(), error);
+    const TFinish outcome = finish(out, path, written, error);
     if (outcome == TFinish::Done)
         return true;
-    // A refused rename (a folder of that name, say) means the file could not be created.
+    // A refused name (a folder of that name, say) means the file could not be created.
     created = outcome == TFinish::WriteFailed;
-    reason = errorText(error);
+    reason = ReasonFromError(error);
     return false;
 }
 
@@ -239,57 +325,64 @@ std::string FileIdentity(const std::string& path)
     return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
 }
 
-#else // other platforms: the standard library's copy, through the same temporary file
+#else // other platforms: the standard library's copy, through a named temporary file
 
 namespace {
 
-bool moveIntoPlace(const std::string& tempPath, const std::string& target, std::string& reason)
+TFailureReason reasonOf(const std::error_code& ec)
+{
+    return ec.category() == std::generic_category() || ec.category() == std::system_category()
+               ? ReasonFromError(ec.value())
+               : Reason(TFailureKind::System);
+}
+
+bool moveIntoPlace(const std::string& tempPath, const std::string& target, TFailureReason& reason)
 {
     std::error_code ec;
     fs::rename(tempPath, target, ec);
     if (!ec)
         return true;
-    reason = ec.message();
+    reason = reasonOf(ec);
     fs::remove(tempPath, ec);
     return false;
 }
 
 } // namespace
 
-bool CopyWholeFile(const std::string& source, const std::string& target, std::string& reason)
+bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason)
 {
     std::error_code ec;
     if (fs::equivalent(source, target, ec)) {
-        reason = kSameFile;
+        reason = Reason(TFailureKind::SameFile);
         return false;
     }
     if (!fs::is_regular_file(source, ec)) {
-        reason = ec ? ec.message() : kNotRegular;
+        reason = ec ? reasonOf(ec) : Reason(TFailureKind::NotRegularFile);
         return false;
     }
     const std::string tempPath = tempNameBeside(target);
     if (!fs::copy_file(source, tempPath, fs::copy_options::none, ec)) {
-        reason = ec.message();
+        reason = reasonOf(ec);
         fs::remove(tempPath, ec);
         return false;
     }
     return moveIntoPlace(tempPath, target, reason);
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, bool& created)
+bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created)
 {
     const std::string tempPath = tempNameBeside(path);
     std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
     created = static_cast<bool>(out);
     if (!created) {
-        reason = "cannot create the file";
+        reason = Reason(TFailureKind::System);
         return false;
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     std::error_code ec;
     if (!out) {
-        reason = "cannot write the file";
+        reason = Reason(TFailureKind::System);
         fs::remove(tempPath, ec);
         return false;
     }

@@ -1,21 +1,25 @@
-// Whole-file copies and writes that never leave a half-made file under the target's name:
-// the bytes go to a temporary file in the target's folder, which is renamed into place only
-// once complete. A failure leaves the earlier file, or none.
+// Whole-file copies and writes that never leave a half-made file under the target's name,
+// nor a temporary one anywhere: on Linux the bytes go into an unnamed file in the target's
+// folder, which gets the target's name only once complete, so a run killed part way leaves
+// nothing. Where the file system cannot make unnamed files, a hidden temporary file beside
+// the target is renamed into place instead. A failure leaves the earlier file, or none.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "failurereason.h"
+
 // Copies the whole content of `source` to `target`, replacing any file of that name. Fails,
 // touching nothing, when both name the same file (by any spelling, symlink or hard link) or
 // when the source is not a regular file. Time stamps are not carried over. On failure
 // returns false and puts the reason in `reason`.
-bool CopyWholeFile(const std::string& source, const std::string& target, std::string& reason);
+bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason);
 
 // Writes `bytes` as the whole content of `path`, replacing any file of that name. On failure
 // returns false, puts the reason in `reason`, and sets `created` to whether the file could be
 // created at all (as opposed to failing while writing).
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& reason, bool& created);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created);
 
 // A key naming the file itself rather than the path: equal for two paths that reach the same
 // file. Empty when the path names no file.

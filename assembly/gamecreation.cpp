@@ -1,6 +1,8 @@
 #include "gamecreation.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <unordered_set>
 
@@ -12,7 +14,7 @@ namespace {
 
 enum class TSourceKind { File, Folder, Missing, Other };
 
-TSourceKind sourceKind(const std::string& path, std::string& reason)
+TSourceKind sourceKind(const std::string& path, TFailureReason& reason)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -20,73 +22,64 @@ TSourceKind sourceKind(const std::string& path, std::string& reason)
     case fs::file_type::regular: return TSourceKind::File;
     case fs::file_type::directory: return TSourceKind::Folder;
     case fs::file_type::not_found: return TSourceKind::Missing;
-    case fs::file_type::none: reason = ec.message(); return TSourceKind::Other;
-    default: reason = "not a regular file"; return TSourceKind::Other;
+    case fs::file_type::none: reason = ReasonFromError(ec.value()); return TSourceKind::Other;
+    default: reason = Reason(TFailureKind::NotRegularFile); return TSourceKind::Other;
     }
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const std::string identity = FileIdentity(a);
+    return !identity.empty() && identity == FileIdentity(b);
 }
 
 class TAssembly {
 public:
-    TAssembly(const TGameInputs& inputs, TGameReport& report) : inputs_(inputs), report_(report) {}
+    TAssembly(const TGameInputs& inputs, TGameReport& report)
+        : inputs_(inputs), names_(GameNames(inputs)), report_(report), barra_(1, inputs.rules.separator)
+    {
+    }
 
     void run()
     {
-        const TPathRules& rules = inputs_.rules;
-        const std::string barra(1, rules.separator);
+        report_.destination = names_.destination;
+        report_.pagePath = names_.pagePath;
+        report_.pageAddress = names_.pageAddress;
+        rememberSources();
+        reportUnscanned();
 
-        const std::string destination = ExcludeTrailingSeparator(inputs_.destination);
-        const std::string baseName = ExcludeTrailingSeparator(ChangeFileExt(inputs_.gameName, "", rules));
-        const std::string pageName = ChangeFileExt(inputs_.gameName, ".html", rules);
-        const std::string engineSource = inputs_.engine == "vetrolo.swf"
-                                             ? ExcludeTrailingSeparator(inputs_.programDir) + barra + "vetrolo.swf"
-                                             : inputs_.engine;
-        const std::string questionsFolder = destination + barra + baseName + "preg";
-        const std::string boardFolder = destination + barra + baseName + "taboleiro";
-        const std::string engineTarget = destination + barra + ExtractFileName(engineSource, rules);
-        const std::string pagePath = destination + barra + pageName;
-        report_.destination = destination;
-        report_.pagePath = pagePath;
-
-        rememberSources(engineSource);
-
-        std::string reason;
-        if (sourceKind(engineSource, reason) == TSourceKind::File) {
-            std::error_code ec;
-            if (fs::exists(engineTarget, ec))
-                report_.engineKept = true;
-            else
-                copy(engineSource, engineTarget);
-        } else {
-            report_.missingInputs.push_back(engineSource);
-        }
+        copyEngine();
 
         std::error_code ignored;
-        fs::create_directory(questionsFolder, ignored);
-        fs::create_directory(boardFolder, ignored);
+        fs::create_directory(names_.questionsFolder, ignored);
+        fs::create_directory(names_.boardFolder, ignored);
 
-        copyInput(inputs_.questionsFile, questionsFolder + barra + ExtractFileName(inputs_.questionsFile, rules));
-        copyInput(inputs_.boardFile, boardFolder + barra + ExtractFileName(inputs_.boardFile, rules));
-        copyMedia(inputs_.questionsMedia, questionsFolder, barra);
-        copyMedia(inputs_.boardMedia, boardFolder, barra);
+        copyInput(inputs_.questionsFile, names_.questionsCopy);
+        copyInput(inputs_.boardFile, names_.boardCopy);
+        copyMedia(inputs_.questionsMedia, names_.questionsFolder, inputs_.questionsFile, names_.questionsCopy);
+        copyMedia(inputs_.boardMedia, names_.boardFolder, inputs_.boardFile, names_.boardCopy);
         const bool withPlayer = !inputs_.playerFolder.empty();
         if (withPlayer)
-            copyPlayer(destination + barra + PlayerFolderName, barra);
+            copyPlayer();
 
-        WriteLaunchPage(pagePath, baseName, ExtractFileName(inputs_.questionsFile, rules),
-                        ExtractFileName(inputs_.boardFile, rules), inputs_.colour, withPlayer);
+        // The page is written like any file, so the same rule keeps it off the author's files.
+        if (sources_.count(FileIdentity(names_.pagePath)) > 0)
+            throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
+        WriteLaunchPage(names_.pagePath, names_.baseName, names_.questionsFileName, names_.boardFileName,
+                        inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
     }
 
 private:
     // Every file this run reads from. Where a folder already holds a game, a media entry or an
     // XML file may lie exactly where another copy would land; the author's file wins.
-    void rememberSources(const std::string& engineSource)
+    void rememberSources()
     {
         const auto remember = [this](const std::string& path) {
             std::string identity = FileIdentity(path);
             if (!identity.empty())
                 sources_.insert(std::move(identity));
         };
-        remember(engineSource);
+        remember(names_.engineSource);
         remember(inputs_.questionsFile);
         remember(inputs_.boardFile);
         for (const std::string& entry : inputs_.questionsMedia)
@@ -98,38 +91,75 @@ private:
                 remember(file);
     }
 
+    // What the lists leave out without a word: a file that was never scanned, and names
+    // that differ only in letter case from a listed one.
+    void reportUnscanned()
+    {
+        const auto unscanned = [this](const std::string& file, TXMLFileKind kind, TXMLPickOutcome outcome) {
+            if (outcome != TXMLPickOutcome::Scanned)
+                report_.xmlProblems.push_back({file, kind, outcome});
+        };
+        unscanned(inputs_.questionsFile, TXMLFileKind::Questions, inputs_.questionsPick);
+        unscanned(inputs_.boardFile, TXMLFileKind::Board, inputs_.boardPick);
+        for (const TMediaList* list : {&inputs_.questionsMedia, &inputs_.boardMedia})
+            for (const TCaseTwin& twin : list->CaseTwins())
+                // On a file system that ignores letter case both spellings reach one file.
+                if (!sameFile(twin.kept, twin.dropped))
+                    report_.caseTwins.push_back(twin);
+    }
+
+    // An engine already in the destination is kept; anything else standing in its place
+    // would leave the game without one.
+    void copyEngine()
+    {
+        TFailureReason reason;
+        if (sourceKind(names_.engineSource, reason) != TSourceKind::File) {
+            report_.missingInputs.push_back(names_.engineSource);
+            return;
+        }
+        switch (sourceKind(names_.engineTarget, reason)) {
+        case TSourceKind::File: report_.engineKept = true; break;
+        case TSourceKind::Missing: copy(names_.engineSource, names_.engineTarget); break;
+        case TSourceKind::Folder:
+            report_.failed.push_back({names_.engineSource, names_.engineTarget, Reason(TFailureKind::FolderInTheWay)});
+            break;
+        case TSourceKind::Other: report_.failed.push_back({names_.engineSource, names_.engineTarget, reason}); break;
+        }
+    }
+
     // The player's files replace those of an earlier copy, so a game always carries the
     // version the page was written for.
-    void copyPlayer(const std::string& folder, const std::string& barra)
+    void copyPlayer()
     {
         if (!PlayerFolderUsable(inputs_.playerFolder)) {
-            report_.missingInputs.push_back(
-                (fs::path(inputs_.playerFolder) / "ruffle.js").string());
+            report_.missingInputs.push_back((fs::path(inputs_.playerFolder) / "ruffle.js").string());
             return;
         }
         std::error_code ignored;
-        fs::create_directory(folder, ignored);
+        fs::create_directory(names_.playerTarget, ignored);
         for (const std::string& file : PlayerFiles(inputs_.playerFolder))
-            copy(file, folder + barra + fs::path(file).filename().string());
+            copy(file, names_.playerTarget + barra_ + fs::path(file).filename().string());
     }
 
-    void copy(const std::string& source, const std::string& target)
+    bool copy(const std::string& source, const std::string& target)
     {
-        std::string reason;
         const std::string targetIdentity = FileIdentity(target);
         if (!targetIdentity.empty() && targetIdentity != FileIdentity(source) && sources_.count(targetIdentity) > 0) {
-            report_.failed.push_back({source, target, "the target is itself a source of this game"});
-            return;
+            report_.failed.push_back({source, target, Reason(TFailureKind::SourceOfRun)});
+            return false;
         }
-        if (CopyWholeFile(source, target, reason))
+        TFailureReason reason;
+        if (CopyWholeFile(source, target, reason)) {
             report_.copied.push_back({source, target});
-        else
-            report_.failed.push_back({source, target, reason});
+            return true;
+        }
+        report_.failed.push_back({source, target, reason});
+        return false;
     }
 
     void copyInput(const std::string& source, const std::string& target)
     {
-        std::string reason;
+        TFailureReason reason;
         switch (sourceKind(source, reason)) {
         case TSourceKind::File: copy(source, target); break;
         case TSourceKind::Other: report_.failed.push_back({source, target, reason}); break;
@@ -138,15 +168,23 @@ private:
         }
     }
 
-    void copyMedia(const TMediaList& list, const std::string& folder, const std::string& barra)
+    // `xmlFile` and `xmlCopy`: the XML file of the list and where its copy went. The page hands
+    // the engine that copy, so no media file may take its place.
+    void copyMedia(const TMediaList& list, const std::string& folder, const std::string& xmlFile,
+                   const std::string& xmlCopy)
     {
         const int count = list.Count();
         for (int i = 0; i < count; ++i) {
             const std::string& entry = list.Items(i);
-            const std::string target = folder + barra + ExtractFileName(entry, inputs_.rules);
-            std::string reason;
+            const std::string target = folder + barra_ + ExtractFileName(entry, inputs_.rules);
+            TFailureReason reason;
             switch (sourceKind(entry, reason)) {
-            case TSourceKind::File: copy(entry, target); break;
+            case TSourceKind::File:
+                if ((target == xmlCopy || sameFile(target, xmlCopy)) && !sameFile(entry, xmlFile))
+                    report_.failed.push_back({entry, target, Reason(TFailureKind::GameXMLCopy)});
+                else if (copy(entry, target))
+                    noteCopy(entry, target);
+                break;
             case TSourceKind::Folder: break;
             case TSourceKind::Missing: report_.missing.push_back(entry); break;
             case TSourceKind::Other: report_.failed.push_back({entry, target, reason}); break;
@@ -154,12 +192,50 @@ private:
         }
     }
 
+    // Entries with one file name land on one file, the later staying; the earlier is then lost.
+    void noteCopy(const std::string& entry, const std::string& target)
+    {
+        const auto [at, added] = copiedTo_.emplace(target, entry);
+        if (!added) {
+            if (!sameFile(at->second, entry))
+                report_.replaced.push_back({target, at->second, entry});
+            at->second = entry;
+        }
+    }
+
     const TGameInputs& inputs_;
+    const TGameNames names_;
     TGameReport& report_;
+    const std::string barra_;
     std::unordered_set<std::string> sources_;
+    std::map<std::string, std::string> copiedTo_; // media target -> the entry copied there
 };
 
 } // namespace
+
+TGameNames GameNames(const TGameInputs& inputs)
+{
+    const TPathRules& rules = inputs.rules;
+    const std::string barra(1, rules.separator);
+    TGameNames n;
+    n.destination = ExcludeTrailingSeparator(inputs.destination);
+    n.baseName = ExcludeTrailingSeparator(ChangeFileExt(inputs.gameName, "", rules));
+    n.pageName = ChangeFileExt(inputs.gameName, ".html", rules);
+    n.pagePath = n.destination + barra + n.pageName;
+    n.pageAddress = n.pageName;
+    std::replace(n.pageAddress.begin(), n.pageAddress.end(), rules.separator, '/');
+    n.engineSource = inputs.engine == "vetrolo.swf" ? ExcludeTrailingSeparator(inputs.programDir) + barra + "vetrolo.swf"
+                                                    : inputs.engine;
+    n.engineTarget = n.destination + barra + ExtractFileName(n.engineSource, rules);
+    n.questionsFolder = n.destination + barra + n.baseName + "preg";
+    n.boardFolder = n.destination + barra + n.baseName + "taboleiro";
+    n.questionsFileName = ExtractFileName(inputs.questionsFile, rules);
+    n.boardFileName = ExtractFileName(inputs.boardFile, rules);
+    n.questionsCopy = n.questionsFolder + barra + n.questionsFileName;
+    n.boardCopy = n.boardFolder + barra + n.boardFileName;
+    n.playerTarget = n.destination + barra + PlayerFolderName;
+    return n;
+}
 
 bool GameInputsComplete(const TGameInputs& inputs)
 {
@@ -172,7 +248,7 @@ bool GameInputsComplete(const TGameInputs& inputs)
 
 bool MediaEntryMissing(const std::string& entry)
 {
-    std::string reason;
+    TFailureReason reason;
     return sourceKind(entry, reason) == TSourceKind::Missing;
 }
 
@@ -180,4 +256,10 @@ void CreateGame(const TGameInputs& inputs, TGameReport& report)
 {
     report = TGameReport{};
     TAssembly(inputs, report).run();
+}
+
+bool GameComplete(const TGameReport& report)
+{
+    return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() &&
+           report.xmlProblems.empty() && report.caseTwins.empty() && report.replaced.empty();
 }

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "failurereason.h"
 #include "launchpage.h"
 #include "medialist.h"
 #include "pathrules.h"
 #include "playerfiles.h"
+#include "scans.h"
+#include "tcolor.h"
+
+// What became of an XML file when it was picked: its media are listed only when it loaded
+// and began with the root its kind needs.
+enum class TXMLPickOutcome { Scanned, WrongRoot, NotLoaded };
 
 struct TGameInputs {
     std::string questionsFile; // Edit1
@@ -19,12 +26,34 @@ struct TGameInputs {
     TColor colour = 0xFFFFFF;  // corfondo
     TMediaList questionsMedia; // listapreg
     TMediaList boardMedia;     // listatab
+    TXMLPickOutcome questionsPick = TXMLPickOutcome::Scanned;
+    TXMLPickOutcome boardPick = TXMLPickOutcome::Scanned;
     std::string programDir;    // folder of the running program
     // The browser player's folder, copied into the game beside the page, which then loads it.
     // Empty: the game is made for a Flash player alone.
     std::string playerFolder;
     TPathRules rules = TPathRules::Native();
 };
+
+// Every name a game's parts get, formed from the inputs alone.
+struct TGameNames {
+    std::string destination;     // one trailing separator dropped
+    std::string baseName;        // the game name without its extension
+    std::string pageName;        // the game name with the extension ".html"
+    std::string pagePath;
+    std::string pageAddress;     // the page below the destination, with "/" between names
+    std::string engineSource;
+    std::string engineTarget;
+    std::string questionsFolder; // destination + base name + "preg"
+    std::string boardFolder;     // destination + base name + "taboleiro"
+    std::string questionsFileName;
+    std::string boardFileName;
+    std::string questionsCopy;   // where the questions file goes: the file the page names
+    std::string boardCopy;
+    std::string playerTarget;    // the player's folder inside the game
+};
+
+TGameNames GameNames(const TGameInputs& inputs);
 
 struct TCopyDone {
     std::string source;
@@ -34,18 +63,38 @@ struct TCopyDone {
 struct TCopyFailure {
     std::string source;
     std::string target;
-    std::string reason;
+    TFailureReason reason;
+};
+
+// An XML file that was not scanned, so the game lacks whatever media it names.
+struct TXMLFileProblem {
+    std::string file;
+    TXMLFileKind kind;
+    TXMLPickOutcome outcome; // WrongRoot or NotLoaded
+};
+
+// A media copy that a later entry of the same file name replaced: only one file of that
+// name fits in a media folder.
+struct TReplacedCopy {
+    std::string target;
+    std::string earlier; // the entry whose copy was replaced
+    std::string later;   // the entry whose copy stayed
 };
 
 struct TGameReport {
-    std::string destination;         // as formed: one trailing separator dropped
+    std::string destination; // as formed: one trailing separator dropped
     std::string pagePath;
+    std::string pageAddress; // the page below the destination, with "/" between names
     std::vector<TCopyDone> copied;
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
     std::vector<TCopyFailure> failed;
     // The engine source, questions file or board file when it is no existing file, so its
     // copy was skipped; also the player's script when the player folder holds none.
     std::vector<std::string> missingInputs;
+    std::vector<TXMLFileProblem> xmlProblems;
+    // Media names not copied because they differ only in letter case from one that was.
+    std::vector<TCaseTwin> caseTwins;
+    std::vector<TReplacedCopy> replaced;
     // The destination already held the engine target, which is never replaced.
     bool engineKept = false;
 };
@@ -59,6 +108,11 @@ bool MediaEntryMissing(const std::string& entry);
 
 // Runs the whole assembly. Copy failures are recorded, never raised; the one error raised
 // is ELaunchPageError, after every copy was made. The report is emptied first and filled as
-// the work goes, so the caller still has it when that error arrives. No copy replaces a file
-// that is itself one of the run's sources (the engine, the XML files, the media entries).
+// the work goes, so the caller still has it when that error arrives. No copy, and not the
+// page, replaces a file that is itself one of the run's sources (the engine, the XML files,
+// the media entries); no media file replaces the game's copy of an XML file.
 void CreateGame(const TGameInputs& inputs, TGameReport& report);
+
+// True when the report names nothing the game lacks or lost: no missing file, failed copy,
+// unscanned XML file, letter-case twin or replaced copy. A kept engine is no fault.
+bool GameComplete(const TGameReport& report);

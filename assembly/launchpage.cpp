@@ -1,10 +1,8 @@
 #include "launchpage.h"
 
 #include <array>
-#include <string_view>
 
 #include "filecopy.h"
-#include "playerfiles.h"
 
 std::string corhex(TColor colour)
 {
@@ -19,13 +17,13 @@ std::string corhex(TColor colour)
 }
 
 std::string LaunchPageText(const std::string& baseName, const std::string& questionsFileName,
-                           const std::string& boardFileName, TColor colour)
+                           const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd)
 {
     const std::array<std::string, 13> lines{
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es\" lang=\"es\"> ",
         "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" /> ",
         "<title>Xogo</title> ",
-        "<style>html, body{height:100%;width:100%;margin:0;}</style></head>",
+        "<style>html, body{height:100%;width:100%;margin:0;}</style>" + std::string(beforeHeadEnd) + "</head>",
         "<body bgcolor=\"#" + corhex(colour) + "\">",
         "<object type=\"application/x-shockwave-flash\" data=\"vetrolo.swf\" width=\"100%\" height=\"100%\" "
         "id=\"vetrolo\" align=\"middle\">",
@@ -46,15 +44,19 @@ std::string LaunchPageText(const std::string& baseName, const std::string& quest
     return text;
 }
 
-void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour, bool withPlayer)
+ELaunchPageError::ELaunchPageError(std::string path, bool created, TFailureReason reason)
+    : std::runtime_error(std::string(created ? "Unable to write file \"" : "Unable to create file \"") + path +
+                         "\": " + FailureText(reason)),
+      path_(std::move(path)), created_(created), reason_(reason)
 {
-    std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour);
-    if (withPlayer)
-        text = InsertBeforeHeadEnd(text, PlayerScriptLine());
-    std::string reason;
+}
+
+void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
+                     const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd)
+{
+    const std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour, beforeHeadEnd);
+    TFailureReason reason;
     bool created = false;
     if (!WriteWholeFile(pagePath, text, reason, created))
-        throw ELaunchPageError(std::string(created ? "Unable to write file \"" : "Unable to create file \"") + pagePath +
-                               "\": " + reason);
+        throw ELaunchPageError(pagePath, created, reason);
 }

@@ -1,27 +1,39 @@
 // The 13-line HTML page that starts a game in the browser.
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-// Colour value as the window keeps it: red in the lowest byte, then green, then blue.
-using TColor = std::uint32_t;
+#include "failurereason.h"
+#include "tcolor.h"
 
 // Six upper-case hexadecimal digits: red, green, blue.
 std::string corhex(TColor colour);
 
-// The page's bytes, CR LF after each of its 13 lines.
+// The page's bytes, CR LF after each of its 13 lines. `beforeHeadEnd` goes into line 4 just
+// before "</head>": the browser player's script line for a game published with it, else
+// nothing, so that the page keeps its 13 lines either way.
 std::string LaunchPageText(const std::string& baseName, const std::string& questionsFileName,
-                           const std::string& boardFileName, TColor colour);
+                           const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd = {});
 
-// Raised when the page cannot be created or written; the message names the file.
+// Raised when the page cannot be created or written. The message (English) names the file;
+// the parts let a front end word it in its own language.
 class ELaunchPageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    ELaunchPageError(std::string path, bool created, TFailureReason reason);
+
+    const std::string& Path() const { return path_; }
+    // True when the file was made but writing it failed part way.
+    bool Created() const { return created_; }
+    const TFailureReason& Reason() const { return reason_; }
+
+private:
+    std::string path_;
+    bool created_;
+    TFailureReason reason_;
 };
 
 // Writes the page, replacing any file of that name; a failure leaves the earlier file or none.
-// With `withPlayer` the page also loads the browser player from the folder beside it.
 void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour, bool withPlayer = false);
+                     const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd = {});

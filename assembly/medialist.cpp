@@ -151,8 +151,12 @@ bool TMediaList::Add(const std::string& path)
     const auto at = std::lower_bound(items_.begin(), items_.end(), path, [](const std::string& item, const std::string& p) {
         return CompareTextIgnoringCase(item, p) < 0;
     });
-    if (at != items_.end() && CompareTextIgnoringCase(*at, path) == 0)
+    if (at != items_.end() && CompareTextIgnoringCase(*at, path) == 0) {
+        const TCaseTwin twin{*at, path};
+        if (*at != path && std::find(twins_.begin(), twins_.end(), twin) == twins_.end())
+            twins_.push_back(twin);
         return false;
+    }
     items_.insert(at, path);
     return true;
 }

@@ -92,3 +92,33 @@ void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list
         }
     }
 }
+
+const char* ExpectedRootName(TXMLFileKind kind)
+{
+    return kind == TXMLFileKind::Questions ? "xogo" : "config";
+}
+
+const TXMLNode* ExpectedRoot(const TXMLDoc& doc, TXMLFileKind kind)
+{
+    const TXMLNodes& nodes = doc.Nodes();
+    if (nodes.Count() == 0)
+        return nullptr;
+    const TXMLNode& first = nodes.Items(0);
+    return isElement(first, ExpectedRootName(kind)) ? &first : nullptr;
+}
+
+std::optional<TXMLFileKind> KindOf(const TXMLDoc& doc)
+{
+    for (const TXMLFileKind kind : {TXMLFileKind::Questions, TXMLFileKind::Board})
+        if (ExpectedRoot(doc, kind))
+            return kind;
+    return std::nullopt;
+}
+
+void ScanMedia(TXMLFileKind kind, const TXMLNode& root, const std::string& folder, TMediaList& list)
+{
+    if (kind == TXMLFileKind::Questions)
+        ScanQuestions(root, folder, list);
+    else
+        ScanBoard(root, folder, list);
+}

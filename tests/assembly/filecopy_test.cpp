@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include "filecopy.h"
 #include "tempfolder.h"
@@ -29,8 +34,8 @@ TEST(FileCopy, CopiesTheWholeContentAndReplacesTheTarget)
         SCOPED_TRACE(content.size());
         WriteTestFile(folder / "source", content);
         WriteTestFile(folder / "target", std::string(10000, 'o'));
-        std::string reason;
-        ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << reason;
+        TFailureReason reason;
+        ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << FailureText(reason);
         EXPECT_EQ(ReadTestFile(folder / "target"), content);
         EXPECT_EQ(ReadTestFile(folder / "source"), content);
         EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"source", "target"}));
@@ -43,8 +48,8 @@ TEST(FileCopy, TimeStampsAreNotCarriedOver)
     WriteTestFile(folder / "source", "x");
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 5);
     fs::last_write_time(folder / "source", old);
-    std::string reason;
-    ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << reason;
+    TFailureReason reason;
+    ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << FailureText(reason);
     EXPECT_GT(fs::last_write_time(folder / "target"), old + std::chrono::hours(24 * 365));
 }
 
@@ -66,9 +71,9 @@ TEST(FileCopy, SameFileByAnyPathFailsAndLeavesItIntact)
     };
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        std::string reason;
+        TFailureReason reason;
         EXPECT_FALSE(CopyWholeFile(a, target, reason));
-        EXPECT_EQ(reason, "source and target are the same file");
+        EXPECT_EQ(reason.kind, TFailureKind::SameFile);
         EXPECT_FALSE(CopyWholeFile(target, a, reason));
         EXPECT_EQ(ReadTestFile(a), content);
     }
@@ -87,19 +92,20 @@ TEST(FileCopy, FailuresLeaveTheEarlierFileOrNone)
         const char* what;
         std::string source;
         std::string target;
+        TFailureKind kind;
     };
     const TCase cases[] = {
-        {"the source is missing", folder / "none", folder / "target"},
-        {"the source is a folder", folder / "a folder", folder / "target"},
-        {"the target is a folder", folder / "source", folder / "taken"},
-        {"the target's folder is missing", folder / "source", folder / "missing/target"},
-        {"the target's folder is a file", folder / "source", folder / "target/x"},
+        {"the source is missing", folder / "none", folder / "target", TFailureKind::NotFound},
+        {"the source is a folder", folder / "a folder", folder / "target", TFailureKind::NotRegularFile},
+        {"the target is a folder", folder / "source", folder / "taken", TFailureKind::FolderInTheWay},
+        {"the target's folder is missing", folder / "source", folder / "missing/target", TFailureKind::NotFound},
+        {"the target's folder is a file", folder / "source", folder / "target/x", TFailureKind::NotFound},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string reason;
+        TFailureReason reason;
         EXPECT_FALSE(CopyWholeFile(c.source, c.target, reason));
-        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(reason.kind, c.kind) << FailureText(reason);
     }
     EXPECT_EQ(ReadTestFile(folder / "target"), "earlier");
     EXPECT_EQ(ReadTestFile(folder / "taken/inside"), "kept");
@@ -113,8 +119,8 @@ TEST(FileCopy, ASymlinkTargetIsReplacedNotWrittenThrough)
     WriteTestFile(folder / "source", "new");
     WriteTestFile(folder / "elsewhere", "an unrelated file of the author's");
     fs::create_symlink(folder / "elsewhere", folder / "target");
-    std::string reason;
-    ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << reason;
+    TFailureReason reason;
+    ASSERT_TRUE(CopyWholeFile(folder / "source", folder / "target", reason)) << FailureText(reason);
     EXPECT_FALSE(fs::is_symlink(folder / "target"));
     EXPECT_EQ(ReadTestFile(folder / "target"), "new");
     EXPECT_EQ(ReadTestFile(folder / "elsewhere"), "an unrelated file of the author's");
@@ -139,14 +145,69 @@ TEST(FileCopy, FileIdentityFollowsLinksAndSpellings)
 TEST(FileCopy, WriteWholeFileReportsWhetherTheFileCouldBeCreated)
 {
     TTempFolder folder;
-    std::string reason;
+    TFailureReason reason;
     bool created = true;
     EXPECT_FALSE(WriteWholeFile(folder / "missing/page", "x", reason, created));
     EXPECT_FALSE(created);
-    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.kind, TFailureKind::NotFound);
     EXPECT_TRUE(WriteWholeFile(folder / "page", "bytes", reason, created));
     EXPECT_TRUE(created);
     EXPECT_EQ(ReadTestFile(folder / "page"), "bytes");
+}
+
+// Copies with a file size limit the copy passes: a write past it makes the kernel send
+// SIGXFSZ, whose default action ends the process right there, in the middle of the copy.
+void copyUntilKilled(const std::string& source, const std::string& target)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::prctl(PR_SET_DUMPABLE, 0); // no core file
+    TFailureReason reason;
+    CopyWholeFile(source, target, reason);
+    std::_Exit(0);
+}
+
+// A run killed part way by a real signal leaves no file behind: neither a part of the target
+// nor a temporary file, and an earlier target stays as it was.
+TEST(FileCopyDeathTest, ACopyKilledPartWayLeavesNothingBehind)
+{
+    TTempFolder folder;
+    WriteTestFile(folder / "source", randomBytes(4 << 20));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "into an empty place");
+        if (earlier)
+            WriteTestFile(folder / "target", "earlier");
+        EXPECT_EXIT(copyUntilKilled(folder / "source", folder / "target"), testing::KilledBySignal(SIGXFSZ), "");
+        const std::vector<std::string> expected =
+            earlier ? std::vector<std::string>{"source", "target"} : std::vector<std::string>{"source"};
+        EXPECT_EQ(FolderNames(folder.path()), expected);
+        if (earlier) {
+            EXPECT_EQ(ReadTestFile(folder / "target"), "earlier");
+        }
+    }
+}
+
+TEST(FailureReason, SystemErrorsFallUnderTheirKinds)
+{
+    struct TCase {
+        int error;
+        TFailureKind kind;
+    };
+    const TCase cases[] = {
+        {ENOENT, TFailureKind::NotFound},        {ENOTDIR, TFailureKind::NotFound},
+        {ENOSPC, TFailureKind::NoSpace},         {EDQUOT, TFailureKind::NoSpace},
+        {EACCES, TFailureKind::PermissionDenied}, {EPERM, TFailureKind::PermissionDenied},
+        {EROFS, TFailureKind::ReadOnlyFileSystem}, {ENAMETOOLONG, TFailureKind::NameTooLong},
+        {EISDIR, TFailureKind::FolderInTheWay},  {EIO, TFailureKind::System},
+    };
+    for (const TCase& c : cases) {
+        const TFailureReason reason = ReasonFromError(c.error);
+        EXPECT_EQ(reason.kind, c.kind) << c.error;
+        EXPECT_EQ(reason.error, c.error);
+        EXPECT_FALSE(FailureText(reason).empty());
+    }
+    EXPECT_EQ(FailureText(Reason(TFailureKind::SourceOfRun)), "the target is itself a source of this game");
 }
 
 } // namespace

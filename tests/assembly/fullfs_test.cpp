@@ -88,7 +88,7 @@ TEST_F(DestinationTrouble, FullDiskFailsTheLargeCopyAndLeavesNoPartOfIt)
     }
     ASSERT_EQ(report.failed.size(), 1u);
     EXPECT_EQ(report.failed[0].source, author / "media/grande.png");
-    EXPECT_FALSE(report.failed[0].reason.empty());
+    EXPECT_EQ(report.failed[0].reason, ReasonFromError(EFBIG));
     EXPECT_EQ(namesIn(dest / "xogopreg"), (std::vector<std::string>{"pequena.png", "preguntas.xml"}));
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/pequena.png"), "small");
     EXPECT_TRUE(fs::exists(dest / "xogo.html"));

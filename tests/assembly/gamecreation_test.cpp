@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "gamecreation.h"
 #include "tempfolder.h"
 
@@ -151,7 +153,7 @@ TEST_F(GameCreation, SeparatorInTheNameWithoutItsFolderFailsAfterEveryCopy)
     EXPECT_EQ(targetsOf(report), std::vector<std::string>{(dest / "vetrolo.swf").string()});
     ASSERT_EQ(report.failed.size(), 5u); // two XML files, three media
     for (const TCopyFailure& failure : report.failed)
-        EXPECT_FALSE(failure.reason.empty()) << failure.source;
+        EXPECT_EQ(failure.reason.kind, TFailureKind::NotFound) << failure.source;
 }
 
 TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
@@ -231,6 +233,12 @@ TEST_F(GameCreation, EntriesWithTheSameFileNameEndAsTheLaterOne)
     CreateGame(in, report);
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/x.png"), "from b");
     EXPECT_TRUE(report.failed.empty());
+    // The game lost the picture from "a", and the report says so.
+    ASSERT_EQ(report.replaced.size(), 1u);
+    EXPECT_EQ(report.replaced[0].target, (dest / "xogopreg/x.png").string());
+    EXPECT_EQ(report.replaced[0].earlier, author / "a/x.png");
+    EXPECT_EQ(report.replaced[0].later, author / "b/x.png");
+    EXPECT_FALSE(GameComplete(report));
 }
 
 TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
@@ -272,8 +280,7 @@ TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
     ASSERT_EQ(report.failed.size(), 7u);
     for (const TCopyFailure& failure : report.failed) {
         const bool landsOnAnotherSource = failure.source == (q / "sub/b.png").string();
-        EXPECT_EQ(failure.reason, landsOnAnotherSource ? "the target is itself a source of this game"
-                                                       : "source and target are the same file")
+        EXPECT_EQ(failure.reason.kind, landsOnAnotherSource ? TFailureKind::SourceOfRun : TFailureKind::SameFile)
             << failure.source;
     }
     EXPECT_EQ(FolderNames(q), (std::vector<std::string>{"a.png", "b.png", "preguntas.xml", "sub"}));
@@ -303,6 +310,177 @@ TEST_F(GameCreation, UnwritableDestination)
     EXPECT_EQ(report.failed.size(), 6u); // engine, two XML files, three media
     EXPECT_EQ(ReadTestFile(root / "plain"), "the author's file");
     EXPECT_EQ(ReadTestFile(program / "vetrolo.swf"), "engine 1");
+}
+
+// The page is written only where no file of the author's lies: each of the run's sources in
+// the page's place stays as it was.
+TEST_F(GameCreation, ThePageNeverReplacesASourceOfTheRun)
+{
+    struct TCase {
+        const char* what;
+        void (*place)(TGameInputs&, const std::string& page);
+    };
+    const TCase cases[] = {
+        {"the questions file", [](TGameInputs& in, const std::string& page) { in.questionsFile = page; }},
+        {"the board file", [](TGameInputs& in, const std::string& page) { in.boardFile = page; }},
+        {"the engine", [](TGameInputs& in, const std::string& page) { in.engine = page; }},
+        {"a media file", [](TGameInputs& in, const std::string& page) { in.boardMedia.Add(page); }},
+    };
+    const std::string page = (dest / "xogo.html").string();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTestFile(page, "<xogo t='the author&apos;s'/>");
+        TGameInputs in = defaultInputs();
+        c.place(in, page);
+        TGameReport report;
+        try {
+            CreateGame(in, report);
+            ADD_FAILURE() << "the page was written";
+        } catch (const ELaunchPageError& e) {
+            EXPECT_EQ(e.Path(), page);
+            EXPECT_EQ(e.Reason().kind, TFailureKind::SourceOfRun);
+        }
+        EXPECT_EQ(ReadTestFile(page), "<xogo t='the author&apos;s'/>");
+        EXPECT_EQ(report.pagePath, page);
+    }
+}
+
+TEST_F(GameCreation, NoMediaFileReplacesTheGamesCopyOfItsXMLFile)
+{
+    WriteTestFile(author / "sub/preguntas.xml", "a picture's worth of bytes");
+    WriteTestFile(author / "sub/taboleiro.xml", "another");
+    TGameInputs in = defaultInputs();
+    in.questionsMedia.Add(author / "sub/preguntas.xml");
+    in.boardMedia.Add(author / "sub/taboleiro.xml");
+    // Naming the XML file itself as a medium replaces nothing: its copy is the same bytes.
+    in.questionsMedia.Add(author / "./preguntas.xml");
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='1'/>");
+    EXPECT_EQ(ReadTestFile(dest / "xogotaboleiro/taboleiro.xml"), "<config/>");
+    ASSERT_EQ(report.failed.size(), 2u);
+    EXPECT_EQ(report.failed[0].source, author / "sub/preguntas.xml");
+    EXPECT_EQ(report.failed[0].target, (dest / "xogopreg/preguntas.xml").string());
+    EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::GameXMLCopy);
+    EXPECT_EQ(report.failed[1].source, author / "sub/taboleiro.xml");
+    EXPECT_EQ(report.failed[1].reason.kind, TFailureKind::GameXMLCopy);
+    EXPECT_TRUE(report.replaced.empty());
+}
+
+TEST_F(GameCreation, OnlyAFileWhereTheEngineGoesCountsAsAnEngineThere)
+{
+    struct TCase {
+        const char* what;
+        void (*make)(const fs::path& target);
+        TFailureKind kind;
+    };
+    const TCase cases[] = {
+        {"a folder", [](const fs::path& t) { fs::create_directory(t); }, TFailureKind::FolderInTheWay},
+        {"a link to a folder",
+         [](const fs::path& t) {
+             fs::create_directory(t.parent_path() / "elsewhere");
+             fs::create_directory_symlink(t.parent_path() / "elsewhere", t);
+         },
+         TFailureKind::FolderInTheWay},
+        {"a named pipe", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, TFailureKind::NotRegularFile},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        c.make(dest / "vetrolo.swf");
+        TGameReport report;
+        CreateGame(defaultInputs(), report);
+        EXPECT_FALSE(report.engineKept);
+        ASSERT_EQ(report.failed.size(), 1u);
+        EXPECT_EQ(report.failed[0].source, program / "vetrolo.swf");
+        EXPECT_EQ(report.failed[0].target, (dest / "vetrolo.swf").string());
+        EXPECT_EQ(report.failed[0].reason.kind, c.kind);
+        EXPECT_FALSE(GameComplete(report));
+    }
+}
+
+TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
+{
+    WriteTestFile(author / "media/A.png", "upper");
+    WriteTestFile(author / "media/a.png", "lower");
+    TGameInputs in = defaultInputs();
+    in.boardMedia.Add(author / "media/A.png");
+    in.boardMedia.Add(author / "media/a.png"); // another file on Linux, refused by the list
+    in.questionsPick = TXMLPickOutcome::WrongRoot;
+    in.boardPick = TXMLPickOutcome::NotLoaded;
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_EQ(FolderNames(dest / "xogotaboleiro"), (std::vector<std::string>{"A.png", "fondo.png", "taboleiro.xml"}));
+    ASSERT_EQ(report.caseTwins.size(), 1u);
+    EXPECT_EQ(report.caseTwins[0].kept, author / "media/A.png");
+    EXPECT_EQ(report.caseTwins[0].dropped, author / "media/a.png");
+    ASSERT_EQ(report.xmlProblems.size(), 2u);
+    EXPECT_EQ(report.xmlProblems[0].file, in.questionsFile);
+    EXPECT_EQ(report.xmlProblems[0].kind, TXMLFileKind::Questions);
+    EXPECT_EQ(report.xmlProblems[0].outcome, TXMLPickOutcome::WrongRoot);
+    EXPECT_EQ(report.xmlProblems[1].file, in.boardFile);
+    EXPECT_EQ(report.xmlProblems[1].outcome, TXMLPickOutcome::NotLoaded);
+    EXPECT_FALSE(GameComplete(report));
+
+    TGameReport clean;
+    CreateGame(defaultInputs(), clean);
+    EXPECT_TRUE(GameComplete(clean));
+    CreateGame(defaultInputs(), clean); // the engine is kept now: still complete
+    EXPECT_TRUE(clean.engineKept);
+    EXPECT_TRUE(GameComplete(clean));
+}
+
+// Every name from the inputs alone, without the file system.
+TEST(GameNamesTest, FromTheInputsAlone)
+{
+    struct TCase {
+        TPathRules rules;
+        const char* destination;
+        const char* gameName;
+        const char* engine;
+        TGameNames expected;
+    };
+    const TCase cases[] = {
+        {TPathRules::Posix(), "/d", "xogo.html", "vetrolo.swf",
+         {"/d", "xogo", "xogo.html", "/d/xogo.html", "xogo.html", "/p/vetrolo.swf", "/d/vetrolo.swf", "/d/xogopreg",
+          "/d/xogotaboleiro", "q.xml", "t.xml", "/d/xogopreg/q.xml", "/d/xogotaboleiro/t.xml", "/d/ruffle"}},
+        {TPathRules::Posix(), "/d/", "mi xogo", "/e/motor.swf",
+         {"/d", "mi xogo", "mi xogo.html", "/d/mi xogo.html", "mi xogo.html", "/e/motor.swf", "/d/motor.swf",
+          "/d/mi xogopreg", "/d/mi xogotaboleiro", "q.xml", "t.xml", "/d/mi xogopreg/q.xml",
+          "/d/mi xogotaboleiro/t.xml", "/d/ruffle"}},
+        {TPathRules::Windows(), "C:\\", "a\\b.htm", "vetrolo.swf",
+         {"C:", "a\\b", "a\\b.html", "C:\\a\\b.html", "a/b.html", "/p\\vetrolo.swf", "C:\\vetrolo.swf",
+          "C:\\a\\bpreg", "C:\\a\\btaboleiro", "q.xml", "t.xml", "C:\\a\\bpreg\\q.xml",
+          "C:\\a\\btaboleiro\\t.xml", "C:\\ruffle"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.gameName);
+        TGameInputs in;
+        in.rules = c.rules;
+        in.destination = c.destination;
+        in.gameName = c.gameName;
+        in.engine = c.engine;
+        in.programDir = "/p/";
+        in.questionsFile = "/a/q.xml";
+        in.boardFile = "/a/t.xml";
+        const TGameNames n = GameNames(in);
+        const TGameNames& e = c.expected;
+        EXPECT_EQ(n.destination, e.destination);
+        EXPECT_EQ(n.baseName, e.baseName);
+        EXPECT_EQ(n.pageName, e.pageName);
+        EXPECT_EQ(n.pagePath, e.pagePath);
+        EXPECT_EQ(n.pageAddress, e.pageAddress);
+        EXPECT_EQ(n.engineSource, e.engineSource);
+        EXPECT_EQ(n.engineTarget, e.engineTarget);
+        EXPECT_EQ(n.questionsFolder, e.questionsFolder);
+        EXPECT_EQ(n.boardFolder, e.boardFolder);
+        EXPECT_EQ(n.questionsFileName, e.questionsFileName);
+        EXPECT_EQ(n.boardFileName, e.boardFileName);
+        EXPECT_EQ(n.questionsCopy, e.questionsCopy);
+        EXPECT_EQ(n.boardCopy, e.boardCopy);
+        EXPECT_EQ(n.playerTarget, e.playerTarget);
+    }
 }
 
 TEST(GameInputs, EveryTextMustHoldSomething)

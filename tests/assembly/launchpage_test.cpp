@@ -102,18 +102,26 @@ TEST(LaunchPage, FailureNamesTheFileAndLeavesNothingBehind)
     WriteTestFile(folder / "plain", "author's file");
     std::filesystem::create_directory(folder / "taken.html");
     WriteTestFile(folder / "taken.html/inside", "kept");
-    const std::string cases[] = {
-        folder / "no-such-folder/xogo.html", // its folder is missing
-        folder / "plain/xogo.html",          // its folder is a file
-        folder / "taken.html",               // a folder of that name
+    struct TCase {
+        std::string page;
+        TFailureKind kind;
     };
-    for (const std::string& page : cases) {
-        SCOPED_TRACE(page);
+    const TCase cases[] = {
+        {folder / "no-such-folder/xogo.html", TFailureKind::NotFound}, // its folder is missing
+        {folder / "plain/xogo.html", TFailureKind::NotFound},          // its folder is a file
+        {folder / "taken.html", TFailureKind::FolderInTheWay},         // a folder of that name
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.page);
         try {
-            WriteLaunchPage(page, "xogo", "q.xml", "t.xml", 0xFFFFFF);
+            WriteLaunchPage(c.page, "xogo", "q.xml", "t.xml", 0xFFFFFF);
             ADD_FAILURE() << "no error raised";
         } catch (const ELaunchPageError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + page + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Unable to create file \"" + c.page + "\""), std::string::npos)
+                << e.what();
+            EXPECT_EQ(e.Path(), c.page);
+            EXPECT_FALSE(e.Created());
+            EXPECT_EQ(e.Reason().kind, c.kind);
         }
     }
     EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"plain", "taken.html"}));
@@ -127,7 +135,7 @@ TEST(LaunchPage, WithThePlayerTheFourthLineLoadsItBeforeTheHeadEnds)
 {
     TTempFolder folder;
     const std::string path = folder / "xogo.html";
-    WriteLaunchPage(path, "xogo", "preguntas.xml", "taboleiro.xml", 0x336699, true);
+    WriteLaunchPage(path, "xogo", "preguntas.xml", "taboleiro.xml", 0x336699, PlayerScriptLine());
     const std::vector<std::string> lines = splitLines(ReadTestFile(path));
     const std::vector<std::string> plain = splitLines(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699));
     ASSERT_EQ(lines.size(), 13u);

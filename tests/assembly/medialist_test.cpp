@@ -83,3 +83,22 @@ TEST(MediaList, BadIndexAndClear)
 }
 
 } // namespace
+
+namespace {
+
+// A name refused for its letter case alone is remembered once, in the order met; the same
+// spelling twice is no twin.
+TEST(MediaListTwins, RefusedSpellingsAreRemembered)
+{
+    TMediaList list;
+    for (const char* path : {"/m/A.png", "/m/a.png", "/m/A.png", "/m/a.png", "/m/B.png", "/m/\xC3\x81rbore.png",
+                             "/m/\xC3\xA1rbore.png"})
+        list.Add(path);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.CaseTwins(), (std::vector<TCaseTwin>{{"/m/A.png", "/m/a.png"},
+                                                        {"/m/\xC3\x81rbore.png", "/m/\xC3\xA1rbore.png"}}));
+    list.Clear();
+    EXPECT_TRUE(list.CaseTwins().empty());
+}
+
+} // namespace

@@ -118,3 +118,44 @@ TEST(BoardScan, CollectsWhatTheFormatNames)
 }
 
 } // namespace
+
+namespace {
+
+// Which scan a file gets: its first top-level node must be the element its kind begins with.
+TEST(ScanChoice, ByTheFirstTopLevelNode)
+{
+    struct TCase {
+        const char* text;
+        const TXMLFileKind* kind; // none: neither scan
+    };
+    static constexpr TXMLFileKind questions = TXMLFileKind::Questions, board = TXMLFileKind::Board;
+    const TCase cases[] = {
+        {"<xogo/>", &questions},
+        {"<config/>", &board},
+        {"<?xml version='1.0'?><xogo a='1'/>", &questions}, // the declaration is no node
+        {"<Xogo/>", nullptr},                                // letter case counts
+        {"<!--xogo--><xogo/>", nullptr},                     // a comment first
+        {"<?pi x?><config/>", nullptr},
+        {"<outro/>", nullptr},
+        {"", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TXMLDoc doc;
+        doc.LoadFromText(c.text);
+        const std::optional<TXMLFileKind> kind = KindOf(doc);
+        ASSERT_EQ(kind.has_value(), c.kind != nullptr);
+        for (const TXMLFileKind k : {questions, board}) {
+            const bool expected = c.kind && *c.kind == k;
+            EXPECT_EQ(ExpectedRoot(doc, k) != nullptr, expected);
+            if (expected) {
+                EXPECT_EQ(*kind, k);
+                EXPECT_EQ(ExpectedRoot(doc, k), &doc.Nodes().Items(0));
+            }
+        }
+    }
+    EXPECT_STREQ(ExpectedRootName(questions), "xogo");
+    EXPECT_STREQ(ExpectedRootName(board), "config");
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "failurereason.h"
+
+#include <cerrno>
+#include <system_error>
+
+TFailureReason ReasonFromError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return {TFailureKind::NotFound, error};
+    case ENOSPC:
+    case EDQUOT: return {TFailureKind::NoSpace, error};
+    case EACCES:
+    case EPERM: return {TFailureKind::PermissionDenied, error};
+    case EROFS: return {TFailureKind::ReadOnlyFileSystem, error};
+    case ENAMETOOLONG: return {TFailureKind::NameTooLong, error};
+    case EISDIR: return {TFailureKind::FolderInTheWay, error};
+    default: return {TFailureKind::System, error};
+    }
+}
+
+TFailureReason Reason(TFailureKind kind) { return {kind, 0}; }
+
+std::string FailureText(const TFailureReason& reason)
+{
+    switch (reason.kind) {
+    case TFailureKind::SameFile: return "source and target are the same file";
+    case TFailureKind::SourceOfRun: return "the target is itself a source of this game";
+    case TFailureKind::GameXMLCopy: return "the target is the game's copy of its XML file";
+    case TFailureKind::NotRegularFile: return "not a regular file";
+    case TFailureKind::FolderInTheWay: return "a folder stands where the file goes";
+    default: break;
+    }
+    // The system's own words where it gave the reason.
+    if (reason.error != 0)
+        return std::generic_category().message(reason.error);
+    switch (reason.kind) {
+    case TFailureKind::NotFound: return "no such file or folder";
+    case TFailureKind::NoSpace: return "no space left on the disk";
+    case TFailureKind::PermissionDenied: return "permission denied";
+    case TFailureKind::ReadOnlyFileSystem: return "read-only file system";
+    case TFailureKind::NameTooLong: return "name too long";
+    default: return "unknown error";
+    }
+}

@@ -1,0 +1,33 @@
+// Why a copy or the launch page failed, as a kind that each front end words in its own
+// language: the window in Galician, quelvor-cli in English.
+#pragma once
+
+#include <string>
+
+enum class TFailureKind {
+    SameFile,           // source and target are one file, under any spelling or link
+    SourceOfRun,        // the target is itself one of the files this game is made from
+    GameXMLCopy,        // a media file would replace the game's copy of its XML file
+    NotRegularFile,     // a pipe, a device or the like, where a file is read or written
+    FolderInTheWay,     // a folder stands where the file goes
+    NotFound,           // the file or a folder on its path does not exist
+    NoSpace,            // the disk, or the user's quota, is full
+    PermissionDenied,   // the system refuses access
+    ReadOnlyFileSystem, // the file system is mounted read-only
+    NameTooLong,        // a name, or the whole path, is longer than the file system allows
+    System,             // any other refusal of the system; `error` holds it
+};
+
+struct TFailureReason {
+    TFailureKind kind = TFailureKind::System;
+    int error = 0; // the system's error number where the system gave the reason, else 0
+
+    bool operator==(const TFailureReason&) const = default;
+};
+
+// The kind a system error number falls under; `System` keeps the number for its own text.
+TFailureReason ReasonFromError(int error);
+TFailureReason Reason(TFailureKind kind);
+
+// English, for the command line and for messages that name no language.
+std::string FailureText(const TFailureReason& reason);
