@@ -12,7 +12,6 @@
 #include "playerfiles.h"
 #include "programfolder.h"
 #include "quoting.h"
-#include "scans.h"
 #include "xmlparser.h"
 
 namespace {
@@ -55,19 +54,18 @@ std::optional<TColor> parseColour(const std::string& text)
 
 // Loads an XML input as its picker does and fills the list when the root is the expected
 // one. A file that does not load is reported, and nothing may be built from it.
-bool collectMedia(const std::string& file, const char* rootName, TMediaList& list, std::ostream& out)
+bool collectMedia(const std::string& file, TXMLFileKind kind, TMediaList& list, TXMLPickOutcome& outcome,
+                  std::ostream& out)
 {
     TXMLDoc doc;
     if (!LoadReportingErrors(doc, file, out))
         return false;
-    const std::string folder = ExtractFilePath(file, TPathRules::Native());
-    const bool expected = doc.Nodes().Count() > 0 && doc.Nodes().Items(0).Name == rootName;
-    if (!expected)
-        out << file << ": warning: its first top-level node is not \"" << rootName << "\", so it names no media\n";
-    else if (std::string(rootName) == "xogo")
-        ScanQuestions(doc.Nodes().Items(0), folder, list);
-    else
-        ScanBoard(doc.Nodes().Items(0), folder, list);
+    if (const TXMLNode* root = ExpectedRoot(doc, kind)) {
+        ScanMedia(kind, *root, ExtractFilePath(file, TPathRules::Native()), list);
+        outcome = TXMLPickOutcome::Scanned;
+    } else {
+        outcome = TXMLPickOutcome::WrongRoot;
+    }
     return true;
 }
 
@@ -78,13 +76,22 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "copied " << Quote(copy.source) << ' ' << Quote(copy.target) << '\n';
     if (report.engineKept)
         out << "kept engine already in the destination\n";
+    for (const TXMLFileProblem& problem : report.xmlProblems)
+        out << "wrong root " << Quote(problem.file) << " expected " << Quote(ExpectedRootName(problem.kind))
+            << ", so it names no media\n";
     for (const std::string& input : report.missingInputs)
         out << "not found " << Quote(input) << '\n';
     for (const std::string& entry : report.missing)
         out << "missing " << Quote(entry) << '\n';
     for (const TCopyFailure& failure : report.failed)
-        out << "failed " << Quote(failure.source) << ' ' << Quote(failure.target) << ' ' << Quote(failure.reason)
+        out << "failed " << Quote(failure.source) << ' ' << Quote(failure.target) << ' '
+            << Quote(FailureText(failure.reason)) << '\n';
+    for (const TCaseTwin& twin : report.caseTwins)
+        out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
+    for (const TReplacedCopy& copy : report.replaced)
+        out << "replaced " << Quote(copy.target) << ": the copy of " << Quote(copy.earlier) << " by that of "
+            << Quote(copy.later) << '\n';
 }
 
 } // namespace
@@ -134,8 +141,9 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
                                   Quote(inputs.programDir + "/" + PlayerFolderName));
     }
 
-    const bool questionsLoaded = collectMedia(inputs.questionsFile, "xogo", inputs.questionsMedia, out);
-    const bool boardLoaded = collectMedia(inputs.boardFile, "config", inputs.boardMedia, out);
+    const bool questionsLoaded =
+        collectMedia(inputs.questionsFile, TXMLFileKind::Questions, inputs.questionsMedia, inputs.questionsPick, out);
+    const bool boardLoaded = collectMedia(inputs.boardFile, TXMLFileKind::Board, inputs.boardMedia, inputs.boardPick, out);
     if (!questionsLoaded || !boardLoaded) {
         out << "nothing built\n";
         return 1;
@@ -151,5 +159,9 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
     }
     printReport(report, out);
     out << "page " << Quote(report.pagePath) << '\n';
+    if (!GameComplete(report)) {
+        out << "incomplete game\n";
+        return 3;
+    }
     return 0;
 }

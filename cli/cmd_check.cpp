@@ -22,23 +22,15 @@ bool checkFile(const std::string& file, std::ostream& out)
     TXMLDoc doc;
     if (!LoadReportingErrors(doc, file, out))
         return false;
-    if (doc.Nodes().Count() == 0) {
+    const std::optional<TXMLFileKind> kind = KindOf(doc);
+    if (!kind) {
         warnNeither(file, out);
         return true;
     }
-    const TXMLNode& root = doc.Nodes().Items(0);
-    const std::string folder = ExtractFilePath(file, TPathRules::Native());
     TMediaList list;
-    if (root.Name == "xogo") {
-        ScanQuestions(root, folder, list);
-        out << file << ": questions file, " << list.Count() << " media\n";
-    } else if (root.Name == "config") {
-        ScanBoard(root, folder, list);
-        out << file << ": board file, " << list.Count() << " media\n";
-    } else {
-        warnNeither(file, out);
-        return true;
-    }
+    ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list);
+    out << file << (*kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ") << list.Count()
+        << " media\n";
     bool complete = true;
     for (const std::string& entry : list) {
         if (MediaEntryMissing(entry)) {

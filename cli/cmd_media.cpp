@@ -19,14 +19,8 @@ int RunMedia(const Args& args, std::ostream& out, std::ostream& err)
     std::string error;
     try {
         doc.LoadFromFile(file);
-        const std::string folder = ExtractFilePath(file, TPathRules::Native());
-        if (doc.Nodes().Count() > 0) {
-            const TXMLNode& root = doc.Nodes().Items(0);
-            if (root.Name == "xogo")
-                ScanQuestions(root, folder, list);
-            else if (root.Name == "config")
-                ScanBoard(root, folder, list);
-        }
+        if (const std::optional<TXMLFileKind> kind = KindOf(doc))
+            ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list);
     } catch (const EXMLException& e) {
         error = e.what();
         status = 1;

@@ -19,7 +19,11 @@ int usage(std::ostream& err)
            "  build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] [--colour RRGGBB]\n"
            "        [--with-player]\n"
            "                   build a game folder, as \"Crear xogo\" does; with the player it also plays\n"
-           "                   in today's browsers\n"
+           "                   in today's browsers. Exit status: 0 for a complete game; 3 for a game\n"
+           "                   built but incomplete (a file missing, a copy failed, an XML file with\n"
+           "                   another root, a name differing only in letter case from another, a\n"
+           "                   copy replaced by a namesake); 1 when nothing was built or the page\n"
+           "                   could not be written; 2 for a usage error\n"
            "  play DIR [PAGE]  serve a built game on 127.0.0.1 and print the address to open in a\n"
            "                   browser, as \"Probar o xogo\" does; runs until interrupted\n";
     return 2;

@@ -110,12 +110,77 @@ TEST(CliBuild, MissingMediaIsReportedAndTheGameStillMade)
     const std::string t = dir.write("t.xml", "<config><logo/><marco><!--x--></marco></config>");
     fs::create_directory(dir.path() / "d");
     const CliResult r = RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "d").string()});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("incomplete game\n"), std::string::npos) << r.out;
     const std::vector<std::string> lines = linesOf(r.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "missing \"" + (dir.path() / "none.wav").string() + "\""), lines.end())
         << r.out;
     EXPECT_EQ(r.out.find("missing \"" + dir.path().string() + "/\""), std::string::npos) << "a folder entry is no miss";
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "d/xogo.html"));
+}
+
+// A game built but lacking something exits 3, with the report line that says what; the
+// folder is still made.
+TEST(CliBuild, AnIncompleteGameExitsThree)
+{
+    struct TCase {
+        const char* what;
+        const char* questions;
+        const char* board;
+        std::vector<std::string> extra;
+        std::string line; // in the report; DIR stands for the scratch folder
+    };
+    const TCase cases[] = {
+        {"a board file given as the questions file", "<config/>", "<config/>", {},
+         "wrong root \"DIR/q.xml\" expected \"xogo\", so it names no media"},
+        {"names that differ only in letter case", "<xogo a='1'><intro son='A.png'/><ben son='a.png'/></xogo>",
+         "<config/>", {}, "not copied \"DIR/a.png\": differs only in letter case from \"DIR/A.png\""},
+        {"one file name in two folders", "<xogo a='1'><intro son='x/c.png'/><ben son='y/c.png'/></xogo>", "<config/>", {},
+         "replaced \"DIR/d/xogopreg/c.png\": the copy of \"DIR/x/c.png\" by that of \"DIR/y/c.png\""},
+        {"a medium named like the XML file", "<xogo a='1'><intro son='sub/q.xml'/></xogo>", "<config/>", {},
+         "failed \"DIR/sub/q.xml\" \"DIR/d/xogopreg/q.xml\" \"the target is the game's copy of its XML file\""},
+        {"no engine", "<xogo a='1'/>", "<config/>", {"--engine", "DIR/none.swf"}, "not found \"DIR/none.swf\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchDir dir;
+        const std::string d = dir.path().string();
+        const auto inDir = [&](std::string text) {
+            for (std::size_t at; (at = text.find("DIR")) != std::string::npos;)
+                text.replace(at, 3, d);
+            return text;
+        };
+        for (const char* name : {"A.png", "a.png", "x/c.png", "y/c.png", "sub/q.xml"})
+            dir.write(name, name);
+        std::vector<std::string> args{"build", "--questions", dir.write("q.xml", c.questions), "--board",
+                                      dir.write("t.xml", c.board), "--dest", d + "/d"};
+        for (const std::string& arg : c.extra)
+            args.push_back(inDir(arg));
+        fs::create_directory(dir.path() / "d");
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), inDir(c.line)), lines.end()) << r.out;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "incomplete game");
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "d/xogo.html"));
+        EXPECT_EQ(ReadFile(dir.path() / "d/xogopreg/q.xml"), c.questions);
+    }
+}
+
+// The page is never written over one of the author's files: nothing of the game is then
+// usable, so the exit status says that nothing was built.
+TEST(CliBuild, APageOverASourceExitsOne)
+{
+    const ScratchDir dir;
+    const std::string q = dir.write("pq/xogo.html", "<xogo a='1'/>");
+    const std::string t = dir.write("t.xml", "<config/>");
+    const CliResult r = RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "pq").string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + q + "\\\": the target is itself a source of this game\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFile(q), "<xogo a='1'/>");
 }
 
 TEST(CliBuild, MalformedXmlBuildsNothing)
