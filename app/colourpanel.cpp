@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include "tcolor.h"
+#include "qtcolour.h"
 
 TColourPanel::TColourPanel(QWidget* parent) : QFrame(parent)
 {

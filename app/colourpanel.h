@@ -3,7 +3,7 @@
 
 #include <QFrame>
 
-#include "launchpage.h"
+#include "tcolor.h"
 
 class TColourPanel : public QFrame {
     Q_OBJECT

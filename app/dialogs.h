@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "launchpage.h"
+#include "tcolor.h"
 
 class QWidget;
 

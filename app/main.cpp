@@ -4,12 +4,14 @@
 #include "apptitle.h"
 #include "icons.h"
 #include "qtdialogs.h"
+#include "translations.h"
 #include "unit1.h"
 
 int main(int argc, char** argv)
 {
     SetApplicationTitle();
     QApplication app(argc, argv);
+    InstallGalicianTranslations(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("quelvor"));
     QApplication::setWindowIcon(WindowIcon());
 

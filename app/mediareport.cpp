@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include "failurewording.h"
+
 namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Adds a heading and as many of `paths` as there is room for.
 void listSome(QStringList& lines, const QString& heading, const QStringList& paths, std::size_t& room)
@@ -22,28 +26,48 @@ void listSome(QStringList& lines, const QString& heading, const QStringList& pat
 
 QString MediaReportText(const TGameReport& report)
 {
+    QStringList wrongRoot, notLoaded;
+    for (const TXMLFileProblem& problem : report.xmlProblems) {
+        if (problem.outcome == TXMLPickOutcome::WrongRoot)
+            wrongRoot << q(problem.file) + QStringLiteral(" (debe comezar por <") + QString::fromLatin1(ExpectedRootName(problem.kind)) +
+                             QStringLiteral(">)");
+        else
+            notLoaded << q(problem.file);
+    }
     // The engine or an XML file that is not there breaks the game as surely as a picture.
     QStringList missing;
     for (const std::string& path : report.missingInputs)
-        missing << QString::fromStdString(path);
+        missing << q(path);
     for (const std::string& path : report.missing)
-        missing << QString::fromStdString(path);
+        missing << q(path);
     QStringList failed;
-    for (const TCopyFailure& failure : report.failed) {
-        QString line = QString::fromStdString(failure.source) + QStringLiteral(" → ") +
-                       QString::fromStdString(failure.target);
-        if (!failure.reason.empty())
-            line += QStringLiteral(" (") + QString::fromStdString(failure.reason) + QLatin1Char(')');
-        failed << line;
-    }
+    for (const TCopyFailure& failure : report.failed)
+        failed << q(failure.source) + QStringLiteral(" → ") + q(failure.target) + QStringLiteral(" (") +
+                      GalicianReason(failure.reason) + QLatin1Char(')');
+    QStringList twins;
+    for (const TCaseTwin& twin : report.caseTwins)
+        twins << q(twin.dropped) + QStringLiteral(" (copiouse ") + q(twin.kept) + QLatin1Char(')');
+    QStringList replaced;
+    for (const TReplacedCopy& copy : report.replaced)
+        replaced << q(copy.target) + QStringLiteral(": quedou a copia de ") + q(copy.later) + QStringLiteral(", non a de ") +
+                        q(copy.earlier);
 
-    const std::size_t total = static_cast<std::size_t>(missing.size() + failed.size());
+    const std::size_t total = static_cast<std::size_t>(wrongRoot.size() + notLoaded.size() + missing.size() +
+                                                       failed.size() + twins.size() + replaced.size());
     if (total == 0)
         return {};
     std::size_t room = MediaReportListed;
     QStringList lines{QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos.")};
+    listSome(lines, QStringLiteral("Estes arquivos XML non comezan polo elemento que lles corresponde, así que non se buscaron os arquivos que nomean:"),
+             wrongRoot, room);
+    listSome(lines, QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:"),
+             notLoaded, room);
     listSome(lines, QStringLiteral("Non existen estes arquivos:"), missing, room);
     listSome(lines, QStringLiteral("Non se puideron copiar estes arquivos:"), failed, room);
+    listSome(lines,
+             QStringLiteral("Non se copiaron estes arquivos, porque só se diferencian doutro nas maiúsculas e minúsculas:"),
+             twins, room);
+    listSome(lines, QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"), replaced, room);
     const std::size_t listed = MediaReportListed - room;
     if (total > listed)
         lines << QString() << QStringLiteral("… e %1 máis.").arg(total - listed);

@@ -1,6 +1,7 @@
-// What "Crear xogo" tells the author when the game it made lacks files: media that the
-// XML files name but that do not exist, an engine or XML file that does not exist, and
-// copies that failed.
+// What "Crear xogo" tells the author when the game it made lacks files: XML files that were
+// not scanned, media that the XML files name but that do not exist, an engine or XML file
+// that does not exist, copies that failed, names left out for their letter case alone and
+// copies that a namesake replaced.
 #pragma once
 
 #include <QString>
@@ -10,5 +11,5 @@
 // At most this many files are listed; the rest are only counted.
 inline constexpr int MediaReportListed = 20;
 
-// Empty when nothing is missing and nothing failed.
+// Empty when the game is complete.
 QString MediaReportText(const TGameReport& report);

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "launchpage.h"
+#include "tcolor.h"
 
 inline QColor ToQColor(TColor colour)
 {

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "tcolor.h"
+#include "qtcolour.h"
 
 QStringList QtNameFilters(const QString& filter)
 {
@@ -24,6 +24,8 @@ QStringList QtNameFilters(const QString& filter)
 
 void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog)
 {
+    // Qt's own dialog, which speaks the program's Galician; the desktop's speaks the desktop's.
+    qt.setOption(QFileDialog::DontUseNativeDialog, true);
     qt.setAcceptMode(QFileDialog::AcceptOpen);
     qt.setFileMode(QFileDialog::ExistingFile);
     qt.setNameFilters(QtNameFilters(dialog.Filter));
@@ -36,6 +38,7 @@ void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog)
 
 void ConfigureDirectoryDialog(QFileDialog& qt, const TSelectDirectoryDialog& dialog)
 {
+    qt.setOption(QFileDialog::DontUseNativeDialog, true);
     qt.setAcceptMode(QFileDialog::AcceptOpen);
     qt.setFileMode(QFileDialog::Directory);
     qt.setOption(QFileDialog::ShowDirsOnly, true);
@@ -43,11 +46,22 @@ void ConfigureDirectoryDialog(QFileDialog& qt, const TSelectDirectoryDialog& dia
         qt.setDirectory(dialog.Directory);
 }
 
+int BasicColourSlot(int row, int column)
+{
+    return column * BasicColourRows + row;
+}
+
 void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog)
 {
     qt.setOption(QColorDialog::DontUseNativeDialog, true);
+    // The presets read row by row from the top left, as the author counts them. The slots
+    // after them show white, itself a preset: Qt's own colours there would read as more
+    // presets, and picking a white square gives a colour the author has anyway.
+    for (int slot = 0; slot < BasicColourRows * BasicColourColumns; ++slot)
+        QColorDialog::setStandardColor(slot, Qt::white);
     for (int i = 0; i < ColourPresetCount; ++i)
-        QColorDialog::setStandardColor(i, ToQColor(dialog.CustomColors[static_cast<std::size_t>(i)]));
+        QColorDialog::setStandardColor(BasicColourSlot(i / BasicColourColumns, i % BasicColourColumns),
+                                       ToQColor(dialog.CustomColors[static_cast<std::size_t>(i)]));
     qt.setCurrentColor(ToQColor(dialog.Color));
 }
 
@@ -89,6 +103,8 @@ void TQtDialogs::ShowMessage(QWidget* parent, const QString& caption, const QStr
     else if (icon == TMessageIcon::Critical)
         qtIcon = QMessageBox::Critical;
     QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, parent);
+    // Paths and names are shown as they are: "<b>" in a file name is not bold.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

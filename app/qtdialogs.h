@@ -15,6 +15,12 @@ QStringList QtNameFilters(const QString& filter);
 // without running a modal loop.
 void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog);
 void ConfigureDirectoryDialog(QFileDialog& qt, const TSelectDirectoryDialog& dialog);
+// Qt's grid of basic colours, which it fills column by column.
+inline constexpr int BasicColourRows = 6;
+inline constexpr int BasicColourColumns = 8;
+// The index Qt gives the basic colour shown at `row`, `column`.
+int BasicColourSlot(int row, int column);
+
 // Qt's own dialog, not the desktop's (which ignores preset colours); the presets go into
 // the basic colour slots, as Qt has only 16 custom ones.
 void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog);

@@ -1,7 +1,5 @@
 #include "unit1.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -13,19 +11,16 @@
 #include <QVBoxLayout>
 
 #include "apptitle.h"
+#include "failurewording.h"
 #include "icons.h"
 #include "mediareport.h"
 #include "pathrules.h"
 #include "playerfiles.h"
-#include "previewserver.h"
 #include "scans.h"
 
 namespace {
 
-constexpr TColor rgb(unsigned r, unsigned g, unsigned b)
-{
-    return static_cast<TColor>(r | (g << 8) | (b << 16));
-}
+constexpr TColor rgb(unsigned r, unsigned g, unsigned b) { return RGBColour(r, g, b); }
 
 // The presets of `cores`, in the order the dialog offers them.
 constexpr std::array<TColor, ColourPresetCount> presetColours{
@@ -97,11 +92,20 @@ QToolButton* button(QWidget* parent, const char* name, QRect geometry)
     return b;
 }
 
-QToolButton* pickerButton(QWidget* parent, const char* name, int y)
+// A picture without a caption: the tooltip and the accessible name say what it chooses, for
+// the mouse pointer and for a screen reader.
+void describe(QWidget* widget, const QString& what)
+{
+    widget->setToolTip(what);
+    widget->setAccessibleName(what);
+}
+
+QToolButton* pickerButton(QWidget* parent, const char* name, int y, const QString& what)
 {
     auto* b = button(parent, name, QRect(612, y, 32, 32));
     b->setIcon(FolderIcon());
     b->setIconSize(QSize(24, 24));
+    describe(b, what);
     return b;
 }
 
@@ -116,7 +120,7 @@ TForm1::TForm1(TDialogs& dialogs, QString programDir, QWidget* parent)
 }
 
 // The preview server goes with the window: its threads stop before the controls do.
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { vistaprevia.Stop(); }
 
 void TForm1::createControls()
 {
@@ -155,25 +159,26 @@ void TForm1::createControls()
 
     Label1 = label(p, "Label1", QStringLiteral("Arquivo coas preguntas"), QRect(16, 74, 500, 22));
     Edit1 = edit(p, "Edit1", QRect(16, 98, 588, 30), true);
-    SpeedButton2 = pickerButton(p, "SpeedButton2", 97);
+    SpeedButton2 = pickerButton(p, "SpeedButton2", 97, QStringLiteral("Escoller o arquivo coas preguntas"));
 
     Label2 = label(p, "Label2", QStringLiteral("Arquivo do taboleiro"), QRect(16, 134, 500, 22));
     Edit2 = edit(p, "Edit2", QRect(16, 158, 588, 30), true);
-    SpeedButton3 = pickerButton(p, "SpeedButton3", 157);
+    SpeedButton3 = pickerButton(p, "SpeedButton3", 157, QStringLiteral("Escoller o arquivo do taboleiro"));
 
     Label3 = label(p, "Label3", QStringLiteral("Arquivo vetrolo.swf"), QRect(16, 194, 500, 22));
     Edit3 = edit(p, "Edit3", QRect(16, 218, 588, 30), true);
     Edit3->setText(QStringLiteral("vetrolo.swf"));
-    SpeedButton4 = pickerButton(p, "SpeedButton4", 217);
+    SpeedButton4 = pickerButton(p, "SpeedButton4", 217, QStringLiteral("Escoller o motor do xogo, vetrolo.swf"));
 
     Label4 = label(p, "Label4", QStringLiteral("Nome do xogo"), QRect(16, 254, 300, 22));
     Edit4 = edit(p, "Edit4", QRect(16, 278, 300, 30), false);
     Label7 = label(p, "Label7", QStringLiteral("Cor de fondo"), QRect(340, 254, 200, 22));
     corfondo = make<TColourPanel>(p, "corfondo", QRect(340, 278, 140, 30));
+    describe(corfondo, QStringLiteral("Escoller a cor de fondo"));
 
     Label5 = label(p, "Label5", QStringLiteral("Cartafol de destino"), QRect(16, 314, 500, 22));
     Edit5 = edit(p, "Edit5", QRect(16, 338, 588, 30), true);
-    SpeedButton6 = pickerButton(p, "SpeedButton6", 337);
+    SpeedButton6 = pickerButton(p, "SpeedButton6", 337, QStringLiteral("Escoller o cartafol de destino"));
 
     // Read by "Crear xogo" alone, like the edits; clicked, never tabbed to, like the buttons.
     CheckBox1 = make<QCheckBox>(p, "CheckBox1", QRect(16, 373, 420, 22));
@@ -254,7 +259,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormClose()
 {
-    vistaprevia.reset();
+    vistaprevia.Stop();
     listapreg.reset();
     listatab.reset();
     docxml.reset();
@@ -266,8 +271,8 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& folder, const char* rootName,
-                     void (TForm1::*scan)(const TXMLNode&))
+void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& folder, TXMLPickOutcome& outcome,
+                     TXMLFileKind kind, void (TForm1::*scan)(const TXMLNode&))
 {
     abrexml.Filter = xmlFilter;
     if (!dialogs_.Execute(abrexml, this))
@@ -275,25 +280,29 @@ void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& fold
     list.Clear();
     editControl->setText(abrexml.FileName);
     const std::string path = abrexml.FileName.toStdString();
+    outcome = TXMLPickOutcome::NotLoaded;
     try {
         folder = ExtractFilePath(path);
         docxml->LoadFromFile(path);
-        const TXMLNodes& nodes = docxml->Nodes();
-        if (nodes.Count() > 0 && nodes.Items(0).Name == rootName)
-            (this->*scan)(nodes.Items(0));
+        outcome = TXMLPickOutcome::WrongRoot;
+        if (const TXMLNode* root = ExpectedRoot(*docxml, kind)) {
+            (this->*scan)(*root);
+            outcome = TXMLPickOutcome::Scanned;
+        }
     } catch (...) {
+        outcome = TXMLPickOutcome::NotLoaded;
         showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);
     }
 }
 
 void TForm1::SpeedButton2Click()
 {
-    pickXML(Edit1, *listapreg, dirpreg, "xogo", &TForm1::LoadItempreg);
+    pickXML(Edit1, *listapreg, dirpreg, lecturapreg, TXMLFileKind::Questions, &TForm1::LoadItempreg);
 }
 
 void TForm1::SpeedButton3Click()
 {
-    pickXML(Edit2, *listatab, dirtab, "config", &TForm1::LoadItemtab);
+    pickXML(Edit2, *listatab, dirtab, lecturatab, TXMLFileKind::Board, &TForm1::LoadItemtab);
 }
 
 void TForm1::LoadItempreg(const TXMLNode& root)
@@ -362,27 +371,17 @@ void TForm1::SpeedButton8Click()
     }
     QString url;
     try {
-        url = QString::fromStdString(previewOn(cartafolxogo, player).Address(paxinaxogo));
+        url = QString::fromStdString(vistaprevia.AddressOf(cartafolxogo, paxinaxogo, player));
     } catch (const EPreviewError& e) {
         showMessage(QStringLiteral("Non se puido iniciar o servidor para probar o xogo do cartafol:\n") +
-                        QString::fromStdString(cartafolxogo) + QStringLiteral("\n\n") + QString::fromStdString(e.what()),
+                        QString::fromStdString(cartafolxogo) + QStringLiteral("\n(") + GalicianPreviewError(e) +
+                        QLatin1Char(')'),
                     TMessageIcon::Critical);
         return;
     }
     if (!dialogs_.OpenUrl(url))
         showMessage(QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url,
                     TMessageIcon::Warning);
-}
-
-TPreviewServer& TForm1::previewOn(const std::string& folder, const std::string& player)
-{
-    if (vistaprevia && vistaprevia->Running() && vistaprevia->GameFolder() == folder)
-        return *vistaprevia;
-    vistaprevia.reset();
-    auto server = std::make_unique<TPreviewServer>(folder, player);
-    server->Start();
-    vistaprevia = std::move(server);
-    return *vistaprevia;
 }
 
 void TForm1::SpeedButton1Click()
@@ -398,7 +397,7 @@ void TForm1::SpeedButton1Click()
     try {
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
-        QString text = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + QString::fromStdString(e.what());
+        QString text = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + GalicianPageError(e);
         const QString media = MediaReportText(informe);
         if (!media.isEmpty())
             text += QStringLiteral("\n\n") + media;
@@ -409,10 +408,7 @@ void TForm1::SpeedButton1Click()
     if (!media.isEmpty())
         showMessage(media, TMessageIcon::Warning);
     cartafolxogo = informe.destination;
-    // The page as an address names it: below the folder, with "/" between names.
-    paxinaxogo = informe.pagePath.substr(std::min(informe.pagePath.size(), informe.destination.size() + 1));
-    if (barra != "/")
-        std::replace(paxinaxogo.begin(), paxinaxogo.end(), barra.at(0), '/');
+    paxinaxogo = informe.pageAddress;
     SpeedButton7->show();
     SpeedButton8->show();
 }
@@ -428,6 +424,8 @@ void TForm1::copiaarquivos()
     inputs.colour = corfondo->Color();
     inputs.questionsMedia = *listapreg;
     inputs.boardMedia = *listatab;
+    inputs.questionsPick = lecturapreg;
+    inputs.boardPick = lecturatab;
     inputs.programDir = programDir_.toStdString();
     if (CheckBox1->isChecked()) {
         inputs.playerFolder = PlayerFolderBeside(inputs.programDir);

@@ -12,6 +12,7 @@
 #include "colourpanel.h"
 #include "dialogs.h"
 #include "gamecreation.h"
+#include "gamepreview.h"
 #include "medialist.h"
 #include "xmlparser.h"
 
@@ -20,7 +21,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class TPreviewServer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -68,6 +68,9 @@ public:
     std::string dirtab;
     std::string barra;
     std::unique_ptr<TXMLDoc> docxml;
+    // What the last pick of each XML file found, for the report of "Crear xogo".
+    TXMLPickOutcome lecturapreg = TXMLPickOutcome::Scanned;
+    TXMLPickOutcome lecturatab = TXMLPickOutcome::Scanned;
 
     // What the last "Crear xogo" did, as far as it got.
     TGameReport informe;
@@ -75,6 +78,8 @@ public:
     // that folder with "/" between names. "Probar o xogo" plays this one.
     std::string cartafolxogo;
     std::string paxinaxogo;
+    // Lives until the window closes, so the browser can go on loading the game's files.
+    TGamePreview vistaprevia;
 
     void FormCreate();
     void FormClose();
@@ -103,18 +108,12 @@ private:
     void wire(QToolButton* button, void (TForm1::*handler)());
     // Runs a handler to its end: nothing it raises reaches Qt's event loop.
     void guarded(const std::function<void()>& handler);
-    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, const char* rootName,
+    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, TXMLPickOutcome& outcome, TXMLFileKind kind,
                  void (TForm1::*scan)(const TXMLNode&));
     void showMessage(const QString& text, TMessageIcon icon);
     // Tells that no player lies beside the program, naming where it was looked for, and then
     // `consequence`.
     void showNoPlayer(const QString& consequence);
-    // The preview server on `folder`, started; the one running is kept when it serves that
-    // folder already, else stopped. Raises EPreviewError.
-    TPreviewServer& previewOn(const std::string& folder, const std::string& player);
-
     TDialogs& dialogs_;
     QString programDir_;
-    // Lives until the window closes, so the browser can go on loading the game's files.
-    std::unique_ptr<TPreviewServer> vistaprevia;
 };

@@ -87,10 +87,10 @@ public:
     {
         std::error_code ec;
         if (!fs::is_directory(gameFolder_, ec))
-            throw EPreviewError("Not a folder: \"" + gameFolder_ + "\"");
+            throw EPreviewError(TPreviewFailure::NotAFolder, "Not a folder: \"" + gameFolder_ + "\"");
         const int port = server_.bind_to_any_port("127.0.0.1");
         if (port <= 0)
-            throw EPreviewError("Cannot listen on 127.0.0.1");
+            throw EPreviewError(TPreviewFailure::NoFreePort, "Cannot listen on 127.0.0.1");
         port_ = port;
         ended_ = false;
         thread_ = std::thread([this] {
@@ -104,7 +104,7 @@ public:
         if (ended_ && !server_.is_running()) {
             thread_.join();
             port_ = 0;
-            throw EPreviewError("The preview server stopped as it started");
+            throw EPreviewError(TPreviewFailure::StoppedAtStart, "The preview server stopped as it started");
         }
     }
 

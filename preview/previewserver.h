@@ -13,9 +13,16 @@
 #include <string>
 #include <vector>
 
+// Why the server could not start, for a front end to word in its own language.
+enum class TPreviewFailure { NotAFolder, NoFreePort, StoppedAtStart };
+
 class EPreviewError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    EPreviewError(TPreviewFailure kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    TPreviewFailure Kind() const { return kind_; }
+
+private:
+    TPreviewFailure kind_;
 };
 
 struct TPreviewRequest {

@@ -176,4 +176,59 @@ TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
     EXPECT_FALSE(form->SpeedButton8->isHidden());
 }
 
+// A board file picked with the questions button (no message at the pick, as the pickers
+// go) gives a game without the questions' media: the report after "Crear xogo" says so.
+TEST_F(CreateGameTest, AnXMLFileWithAnotherRootIsNamedInTheReport)
+{
+    dialogs.fileAnswers = {board, board};
+    dialogs.folderAnswers = {destination};
+    form->SpeedButton2->click();
+    form->SpeedButton3->click();
+    form->SpeedButton6->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString& text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.contains(board + QStringLiteral(" (debe comezar por <xogo>)"))) << text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
+    EXPECT_FALSE(form->SpeedButton7->isHidden());
+
+    // Picked again with the right button, the game is whole and nothing is said.
+    dialogs.fileAnswers = {questions};
+    form->SpeedButton2->click();
+    form->SpeedButton1->click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// The page is not written over one of the author's files, and the reason is Galician.
+TEST_F(CreateGameTest, ThePageIsNotWrittenOverTheAuthorsFile)
+{
+    // The author keeps the questions file in the destination, under the page's name.
+    questions = Write(QStringLiteral("destino/xogo.html"), questionsText);
+    PickAll();
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
+    // Its media lie elsewhere now, so the report of them follows.
+    const QString expected = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + questions +
+                             QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.\n\n");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(expected)) << dialogs.messages[0].text.toStdString();
+    QFile file(questions);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), questionsText);
+    EXPECT_TRUE(form->SpeedButton7->isHidden());
+}
+
+TEST_F(CreateGameTest, AFailedCopyIsToldInGalician)
+{
+    PickAll();
+    // A folder stands where a picture goes.
+    ASSERT_TRUE(QDir().mkpath(destination + QStringLiteral("/xogopreg/gato.png")));
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(Path(QStringLiteral("fonte/imaxes/gato.png")) + QStringLiteral(" → ") +
+                                                  destination + QStringLiteral("/xogopreg/gato.png (no seu lugar hai un cartafol)")))
+        << dialogs.messages[0].text.toStdString();
+}
+
 } // namespace

@@ -98,6 +98,23 @@ TEST_F(StartTest, EveryControlHasItsNameClassAndCaption)
     EXPECT_EQ(form->SpeedButton5->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
+// What a mouse pointer and a screen reader learn of the controls that show only a picture.
+TEST_F(StartTest, PictureOnlyControlsSayWhatTheyChoose)
+{
+    const std::pair<QWidget*, const char*> cases[] = {
+        {form->SpeedButton2, "Escoller o arquivo coas preguntas"},
+        {form->SpeedButton3, "Escoller o arquivo do taboleiro"},
+        {form->SpeedButton4, "Escoller o motor do xogo, vetrolo.swf"},
+        {form->SpeedButton6, "Escoller o cartafol de destino"},
+        {form->corfondo, "Escoller a cor de fondo"},
+    };
+    for (const auto& [widget, what] : cases) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(what));
+        EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(what));
+    }
+}
+
 TEST_F(StartTest, FontsAreVerdanaAtTheirSizes)
 {
     struct FontCase {

@@ -15,7 +15,8 @@ TGameReport reportOf(int missing, int failed, int missingInputs = 0)
     for (int i = 0; i < missing; ++i)
         report.missing.push_back("/x/falta" + std::to_string(i) + ".png");
     for (int i = 0; i < failed; ++i)
-        report.failed.push_back({"/x/f" + std::to_string(i) + ".mp3", "/d/f" + std::to_string(i) + ".mp3", "no space"});
+        report.failed.push_back({"/x/f" + std::to_string(i) + ".mp3", "/d/f" + std::to_string(i) + ".mp3",
+                                  Reason(TFailureKind::NoSpace)});
     return report;
 }
 
@@ -56,12 +57,39 @@ TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
         QStringLiteral("  /x/falta1.png"),
         QString(),
         QStringLiteral("Non se puideron copiar estes arquivos:"),
-        QStringLiteral("  /x/f0.mp3 → /d/f0.mp3 (no space)"),
+        QStringLiteral("  /x/f0.mp3 → /d/f0.mp3 (non queda espazo no disco)"),
     };
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(MediaReportText(reportOf(0, 0, 21)).endsWith(QStringLiteral("… e 1 máis.")));
     // The reason of a failed copy is shown with it.
-    EXPECT_TRUE(MediaReportText(reportOf(0, 1)).contains(QStringLiteral("/x/f0.mp3 → /d/f0.mp3 (no space)")));
+    EXPECT_TRUE(MediaReportText(reportOf(0, 1)).contains(QStringLiteral("/x/f0.mp3 → /d/f0.mp3 (non queda espazo no disco)")));
+}
+
+// What the lists left out, each under its own heading, after the missing and failed files.
+TEST(MediaReportTest, NamesWhatTheGameLostWithoutACopyFailing)
+{
+    TGameReport report;
+    report.xmlProblems.push_back({"/x/preguntas.xml", TXMLFileKind::Questions, TXMLPickOutcome::WrongRoot});
+    report.xmlProblems.push_back({"/x/taboleiro.xml", TXMLFileKind::Board, TXMLPickOutcome::NotLoaded});
+    report.caseTwins.push_back({"/x/A.png", "/x/a.png"});
+    report.replaced.push_back({"/d/xogopreg/x.png", "/x/a/x.png", "/x/b/x.png"});
+    const QStringList expected{
+        QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos."),
+        QString(),
+        QStringLiteral("Estes arquivos XML non comezan polo elemento que lles corresponde, así que non se buscaron os "
+                       "arquivos que nomean:"),
+        QStringLiteral("  /x/preguntas.xml (debe comezar por <xogo>)"),
+        QString(),
+        QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:"),
+        QStringLiteral("  /x/taboleiro.xml"),
+        QString(),
+        QStringLiteral("Non se copiaron estes arquivos, porque só se diferencian doutro nas maiúsculas e minúsculas:"),
+        QStringLiteral("  /x/a.png (copiouse /x/A.png)"),
+        QString(),
+        QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"),
+        QStringLiteral("  /d/xogopreg/x.png: quedou a copia de /x/b/x.png, non a de /x/a/x.png"),
+    };
+    EXPECT_EQ(MediaReportText(report).split(QLatin1Char('\n')), expected);
 }
 
 TEST(MediaReportTest, ACleanBuildSaysNothing)

@@ -1,7 +1,12 @@
 // How the Qt dialogs are set up before they are shown.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAction>
 #include <QColorDialog>
+#include <QImage>
+#include <QLabel>
 #include <QDir>
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +17,7 @@
 #include <QTimer>
 
 #include "qtdialogs.h"
-#include "tcolor.h"
+#include "qtcolour.h"
 
 namespace {
 
@@ -45,18 +50,38 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
     EXPECT_EQ(QDir(qt.directory()).canonicalPath(), QDir(tmp.path()).canonicalPath());
 }
 
-TEST(QtDialogSetupTest, ColourDialogIsQtsOwnWithThePresetsInTheBasicSlots)
+// The presets as the author sees them: Qt's grid of basic colours, read row by row from the
+// top left, holds the twenty presets in their order and white after them.
+TEST(QtDialogSetupTest, ColourDialogIsQtsOwnWithThePresetsInReadingOrder)
 {
     TColorDialog component;
     for (int i = 0; i < ColourPresetCount; ++i)
-        component.CustomColors[static_cast<std::size_t>(i)] = static_cast<TColor>(0x010101 * (i + 1));
+        component.CustomColors[static_cast<std::size_t>(i)] = RGBColour(10 * i, 255 - 10 * i, 100 + i);
     QColorDialog qt;
     ConfigureColourDialog(qt, component);
     EXPECT_TRUE(qt.testOption(QColorDialog::DontUseNativeDialog));
-    for (int i = 0; i < ColourPresetCount; ++i)
-        EXPECT_EQ(QColorDialog::standardColor(i), ToQColor(component.CustomColors[static_cast<std::size_t>(i)]))
-            << "slot " << i;
     EXPECT_EQ(qt.currentColor(), QColor(0, 0, 0));
+
+    qt.show();
+    QWidget* grid = nullptr;
+    for (QWidget* child : qt.findChildren<QWidget*>())
+        if (QByteArray(child->metaObject()->className()) == "QWellArray") {
+            grid = child; // the basic colours come before the custom ones
+            break;
+        }
+    ASSERT_NE(grid, nullptr);
+    const QImage picture = grid->grab().toImage();
+    const int cellWidth = picture.width() / BasicColourColumns, cellHeight = picture.height() / BasicColourRows;
+    for (int row = 0; row < BasicColourRows; ++row)
+        for (int column = 0; column < BasicColourColumns; ++column) {
+            const int shown = row * BasicColourColumns + column;
+            const QColor expected = shown < ColourPresetCount
+                                        ? ToQColor(component.CustomColors[static_cast<std::size_t>(shown)])
+                                        : QColor(Qt::white);
+            EXPECT_EQ(picture.pixelColor(column * cellWidth + cellWidth / 2, row * cellHeight + cellHeight / 2), expected)
+                << "row " << row << ", column " << column;
+        }
+    qt.hide();
 
     component.Color = 0xF0CAA6; // sky blue
     ConfigureColourDialog(qt, component);
@@ -104,6 +129,107 @@ TEST(QtMessageBoxTest, CaptionTextIconAndOneOKButton)
                                  c.icon);
         EXPECT_TRUE(seen);
     }
+}
+
+// Every text of a dialog that a person reads.
+QStringList textsOf(QWidget* dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        texts << w->toolTip();
+    }
+    for (QAction* action : dialog->findChildren<QAction*>())
+        texts << action->text();
+    texts.removeAll(QString());
+    return texts;
+}
+
+// Opens a dialog through `show`, reads its texts while it is up, and cancels it.
+template <class Show>
+QStringList textsWhileShown(Show show)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        texts = textsOf(dialog);
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            box->buttons().constFirst()->click();
+        else
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    show();
+    return texts;
+}
+
+// Qt's dialogs in Galician: Qt's own catalogue with the program's texts over it. The English
+// words listed are those each dialog showed before.
+TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
+{
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    TSelectDirectoryDialog folder;
+    TColorDialog colour;
+    struct TCase {
+        const char* what;
+        std::function<void()> show;
+        QStringList galician;
+    };
+    const TCase cases[] = {
+        {"open file", [&] { EXPECT_FALSE(TQtDialogs().Execute(file, nullptr)); },
+         {QStringLiteral("Procurar en:"), QStringLiteral("&Nome do ficheiro:"), QStringLiteral("&Abrir"),
+          QStringLiteral("Cancelar")}},
+        {"folder", [&] { EXPECT_FALSE(TQtDialogs().Execute(folder, nullptr)); },
+         {QStringLiteral("Procurar en:"), QStringLiteral("&Escoller"), QStringLiteral("Cancelar")}},
+        {"colour", [&] { EXPECT_FALSE(TQtDialogs().Execute(colour, nullptr)); },
+         {QStringLiteral("Cores &básicas"), QStringLiteral("Cores &personalizadas"),
+          QStringLiteral("&Coller unha cor da pantalla"), QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}},
+        {"message",
+         [] { TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("x"), TMessageIcon::Warning); },
+         {QStringLiteral("Aceptar")}},
+    };
+    const QStringList english{QStringLiteral("Look in:"), QStringLiteral("File &name:"), QStringLiteral("&Open"),
+                              QStringLiteral("&Choose"), QStringLiteral("Cancel"), QStringLiteral("OK"),
+                              QStringLiteral("Basic colors"), QStringLiteral("&Basic colors"),
+                              QStringLiteral("&Custom colors"), QStringLiteral("&Pick Screen Color"),
+                              QStringLiteral("Files of type:")};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList texts = textsWhileShown(c.show);
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QString& text : c.galician)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in " << texts.join(QStringLiteral(" | ")).toStdString();
+        for (const QString& text : english)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+        // Qt's catalogue drops the blank in "Show " + a column's name.
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.startsWith(QStringLiteral("Mostrar")) && text.size() > 7 && text[7] != QLatin1Char(' '))
+                << text.toStdString();
+    }
+}
+
+// A path is shown as written: "<b>" in it is not bold.
+TEST(QtMessageBoxTest, TextIsShownAsPlainText)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), QStringLiteral("Erro no arquivo :/tmp/<b>x</b>.xml"));
+        box->buttons().constFirst()->click();
+    });
+    TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("Erro no arquivo :/tmp/<b>x</b>.xml"),
+                             TMessageIcon::None);
+    EXPECT_TRUE(seen);
 }
 
 TEST(TColorTest, RedIsTheLowestByte)

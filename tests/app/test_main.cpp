@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "apptitle.h"
+#include "translations.h"
 
 int main(int argc, char** argv)
 {
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
 
     SetApplicationTitle();
     QApplication app(argc, argv);
+    InstallGalicianTranslations(app);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,70 @@
+#include "failurewording.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+// System errors outside the kinds that a copy meets now and then, worded where the system's
+// own text would be English.
+QString galicianSystemError(int error)
+{
+    switch (error) {
+    case EIO: return QStringLiteral("erro de lectura ou escritura no disco");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("hai demasiados arquivos abertos");
+    case ELOOP: return QStringLiteral("hai demasiadas ligazóns simbólicas no camiño");
+    case EFBIG: return QStringLiteral("o arquivo é demasiado grande");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("o arquivo está en uso");
+    case EEXIST: return QStringLiteral("xa existe un arquivo con ese nome");
+    case ENOMEM: return QStringLiteral("non hai memoria abondo");
+    case EINVAL: return QStringLiteral("o sistema non admite esta operación aquí");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("o dispositivo non está dispoñible");
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString GalicianReason(const TFailureReason& reason)
+{
+    switch (reason.kind) {
+    case TFailureKind::SameFile: return QStringLiteral("o orixinal e a copia son o mesmo arquivo");
+    case TFailureKind::SourceOfRun: return QStringLiteral("no seu lugar está un dos arquivos de orixe do xogo");
+    case TFailureKind::GameXMLCopy: return QStringLiteral("no seu lugar vai a copia do arquivo XML do xogo");
+    case TFailureKind::NotRegularFile: return QStringLiteral("non é un arquivo normal");
+    case TFailureKind::FolderInTheWay: return QStringLiteral("no seu lugar hai un cartafol");
+    case TFailureKind::NotFound: return QStringLiteral("non existe o arquivo ou un cartafol do camiño");
+    case TFailureKind::NoSpace: return QStringLiteral("non queda espazo no disco");
+    case TFailureKind::PermissionDenied: return QStringLiteral("non hai permiso");
+    case TFailureKind::ReadOnlyFileSystem: return QStringLiteral("o disco só se pode ler");
+    case TFailureKind::NameTooLong: return QStringLiteral("o nome é demasiado longo");
+    case TFailureKind::System: break;
+    }
+    if (reason.error == 0)
+        return QStringLiteral("erro descoñecido");
+    const QString worded = galicianSystemError(reason.error);
+    // The system's own text where we have no words of our own: better than nothing.
+    return worded.isEmpty() ? QString::fromStdString(std::generic_category().message(reason.error)) : worded;
+}
+
+QString GalicianPageError(const ELaunchPageError& error)
+{
+    const QString path = QString::fromStdString(error.Path());
+    if (error.Reason().kind == TFailureKind::SourceOfRun)
+        return path + QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.");
+    return (error.Created() ? QStringLiteral("Non se puido escribir o arquivo ") : QStringLiteral("Non se puido crear o arquivo ")) +
+           path + QStringLiteral("\n(") + GalicianReason(error.Reason()) + QLatin1Char(')');
+}
+
+QString GalicianPreviewError(const EPreviewError& error)
+{
+    switch (error.Kind()) {
+    case TPreviewFailure::NotAFolder: return QStringLiteral("non é un cartafol");
+    case TPreviewFailure::NoFreePort: return QStringLiteral("non se puido abrir un porto en 127.0.0.1");
+    case TPreviewFailure::StoppedAtStart: return QStringLiteral("o servidor detívose ao comezar");
+    }
+    return QString::fromStdString(error.what());
+}

@@ -1,0 +1,16 @@
+// The window's words, in Galician, for why a file could not be made or the preview could not
+// start. The libraries give kinds; only the window knows the language.
+#pragma once
+
+#include <QString>
+
+#include "failurereason.h"
+#include "launchpage.h"
+#include "previewserver.h"
+
+QString GalicianReason(const TFailureReason& reason);
+
+// What the launch page error says, the file named.
+QString GalicianPageError(const ELaunchPageError& error);
+
+QString GalicianPreviewError(const EPreviewError& error);

@@ -1,0 +1,9 @@
+// The window speaks Galician, Qt's own dialogs included, whatever the desktop's language.
+#pragma once
+
+class QCoreApplication;
+
+// Loads Qt's Galician catalogue from Qt's translations folder and, over it, the program's
+// own for the texts that catalogue lacks. Where Qt's catalogue is not installed its English
+// stays; nothing fails. Returns whether Qt's catalogue was found.
+bool InstallGalicianTranslations(QCoreApplication& app);

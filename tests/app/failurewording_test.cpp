@@ -1,0 +1,54 @@
+// The window words every failure in Galician, the system's own text only where it has none.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "failurewording.h"
+
+namespace {
+
+TEST(FailureWordingTest, EveryKindInGalician)
+{
+    struct TCase {
+        TFailureReason reason;
+        const char* words;
+    };
+    const TCase cases[] = {
+        {Reason(TFailureKind::SameFile), "o orixinal e a copia son o mesmo arquivo"},
+        {Reason(TFailureKind::SourceOfRun), "no seu lugar está un dos arquivos de orixe do xogo"},
+        {Reason(TFailureKind::GameXMLCopy), "no seu lugar vai a copia do arquivo XML do xogo"},
+        {Reason(TFailureKind::NotRegularFile), "non é un arquivo normal"},
+        {Reason(TFailureKind::FolderInTheWay), "no seu lugar hai un cartafol"},
+        {ReasonFromError(EISDIR), "no seu lugar hai un cartafol"},
+        {ReasonFromError(ENOENT), "non existe o arquivo ou un cartafol do camiño"},
+        {ReasonFromError(ENOSPC), "non queda espazo no disco"},
+        {ReasonFromError(EDQUOT), "non queda espazo no disco"},
+        {ReasonFromError(EACCES), "non hai permiso"},
+        {ReasonFromError(EROFS), "o disco só se pode ler"},
+        {ReasonFromError(ENAMETOOLONG), "o nome é demasiado longo"},
+        {ReasonFromError(EIO), "erro de lectura ou escritura no disco"},
+        {ReasonFromError(EFBIG), "o arquivo é demasiado grande"},
+        {ReasonFromError(EMFILE), "hai demasiados arquivos abertos"},
+        {Reason(TFailureKind::System), "erro descoñecido"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(GalicianReason(c.reason), QString::fromUtf8(c.words)) << FailureText(c.reason);
+    // An error we have no words for: the system's text rather than nothing.
+    const TFailureReason unknown = ReasonFromError(EPROTO);
+    EXPECT_EQ(GalicianReason(unknown), QString::fromStdString(std::generic_category().message(EPROTO)));
+}
+
+TEST(FailureWordingTest, ThePageAndThePreviewInGalician)
+{
+    EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, Reason(TFailureKind::SourceOfRun))),
+              QStringLiteral("/d/xogo.html\né un dos arquivos de orixe do xogo; quedou como estaba."));
+    EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, ReasonFromError(ENOENT))),
+              QStringLiteral("Non se puido crear o arquivo /d/xogo.html\n(non existe o arquivo ou un cartafol do camiño)"));
+    EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", true, ReasonFromError(ENOSPC))),
+              QStringLiteral("Non se puido escribir o arquivo /d/xogo.html\n(non queda espazo no disco)"));
+    EXPECT_EQ(GalicianPreviewError(EPreviewError(TPreviewFailure::NotAFolder, "Not a folder: \"/d\"")),
+              QStringLiteral("non é un cartafol"));
+}
+
+} // namespace
