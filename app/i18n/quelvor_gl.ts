@@ -34,6 +34,12 @@ Press ESC to cancel</source><translation>Cursor en %1, %2
 Prema Esc para cancelar</translation></message>
 </context>
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message><source>Drive</source><translation>Unidade</translation></message>
+    <message><source>Folder</source><comment>All other platforms</comment><translation>Cartafol</translation></message>
+    <message><source>Unknown</source><translation>Descoñecido</translation></message>
+</context>
+<context>
     <name>QFileDialog</name>
     <!-- Qt's catalogue drops the blank, giving "MostrarTamaño" in the column menu. -->
     <message><source>Show </source><translation>Mostrar </translation></message>
