@@ -1,6 +1,7 @@
 #include "failurewording.h"
 
 #include <cerrno>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -10,7 +11,8 @@ namespace {
 QString galicianSystemError(int error)
 {
     switch (error) {
-    case EIO: return QStringLiteral("erro de lectura ou escritura no disco");
+    case ENOTDIR: return QStringLiteral("no camiño hai un arquivo onde debería haber un cartafol");
+    case EIO: return QStringLiteral("erro de lectura ou escrita no disco");
     case EMFILE:
     case ENFILE: return QStringLiteral("hai demasiados arquivos abertos");
     case ELOOP: return QStringLiteral("hai demasiadas ligazóns simbólicas no camiño");
@@ -18,7 +20,7 @@ QString galicianSystemError(int error)
     case EBUSY:
     case ETXTBSY: return QStringLiteral("o arquivo está en uso");
     case EEXIST: return QStringLiteral("xa existe un arquivo con ese nome");
-    case ENOMEM: return QStringLiteral("non hai memoria abondo");
+    case ENOMEM: return QStringLiteral("non hai memoria suficiente");
     case EINVAL: return QStringLiteral("o sistema non admite esta operación aquí");
     case ENXIO:
     case ENODEV: return QStringLiteral("o dispositivo non está dispoñible");
@@ -36,7 +38,7 @@ QString GalicianReason(const TFailureReason& reason)
     case TFailureKind::GameXMLCopy: return QStringLiteral("no seu lugar vai a copia do arquivo XML do xogo");
     case TFailureKind::NotRegularFile: return QStringLiteral("non é un arquivo normal");
     case TFailureKind::FolderInTheWay: return QStringLiteral("no seu lugar hai un cartafol");
-    case TFailureKind::NotFound: return QStringLiteral("non existe o arquivo ou un cartafol do camiño");
+    case TFailureKind::NotFound: return QStringLiteral("non existe o arquivo ou algún cartafol do camiño");
     case TFailureKind::NoSpace: return QStringLiteral("non queda espazo no disco");
     case TFailureKind::PermissionDenied: return QStringLiteral("non hai permiso");
     case TFailureKind::ReadOnlyFileSystem: return QStringLiteral("o disco só se pode ler");
@@ -55,8 +57,17 @@ QString GalicianPageError(const ELaunchPageError& error)
     const QString path = QString::fromStdString(error.Path());
     if (error.Reason().kind == TFailureKind::SourceOfRun)
         return path + QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.");
-    return (error.Created() ? QStringLiteral("Non se puido escribir o arquivo ") : QStringLiteral("Non se puido crear o arquivo ")) +
-           path + QStringLiteral("\n(") + GalicianReason(error.Reason()) + QLatin1Char(')');
+    return path + QStringLiteral("\n(") + GalicianReason(error.Reason()) + QLatin1Char(')');
+}
+
+QString UnexpectedErrorText(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return galicianSystemError(ENOMEM);
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        if (system->code().category() == std::generic_category() || system->code().category() == std::system_category())
+            return GalicianReason(ReasonFromError(system->code().value()));
+    return QString::fromStdString(error.what());
 }
 
 QString GalicianPreviewError(const EPreviewError& error)

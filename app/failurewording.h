@@ -14,3 +14,7 @@ QString GalicianReason(const TFailureReason& reason);
 QString GalicianPageError(const ELaunchPageError& error);
 
 QString GalicianPreviewError(const EPreviewError& error);
+
+// An error no handler expected: in Galician where its kind is known (memory, a system
+// error), else its own text, which is better than nothing.
+QString UnexpectedErrorText(const std::exception& error);

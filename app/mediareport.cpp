@@ -24,7 +24,7 @@ void listSome(QStringList& lines, const QString& heading, const QStringList& pat
 
 } // namespace
 
-QString MediaReportText(const TGameReport& report)
+QString MediaReportText(const TGameReport& report, bool pageWritten)
 {
     QStringList wrongRoot, notLoaded;
     for (const TXMLFileProblem& problem : report.xmlProblems) {
@@ -40,13 +40,15 @@ QString MediaReportText(const TGameReport& report)
         missing << q(path);
     for (const std::string& path : report.missing)
         missing << q(path);
+    if (!report.pageEngineMissing.empty())
+        missing << q(report.pageEngineMissing) + QStringLiteral(" (o motor que carga a páxina do xogo)");
     QStringList failed;
     for (const TCopyFailure& failure : report.failed)
         failed << q(failure.source) + QStringLiteral(" → ") + q(failure.target) + QStringLiteral(" (") +
                       GalicianReason(failure.reason) + QLatin1Char(')');
     QStringList twins;
     for (const TCaseTwin& twin : report.caseTwins)
-        twins << q(twin.dropped) + QStringLiteral(" (copiouse ") + q(twin.kept) + QLatin1Char(')');
+        twins << q(twin.dropped) + QStringLiteral(" (como ") + q(twin.kept) + QLatin1Char(')');
     QStringList replaced;
     for (const TReplacedCopy& copy : report.replaced)
         replaced << q(copy.target) + QStringLiteral(": quedou a copia de ") + q(copy.later) + QStringLiteral(", non a de ") +
@@ -57,7 +59,8 @@ QString MediaReportText(const TGameReport& report)
     if (total == 0)
         return {};
     std::size_t room = MediaReportListed;
-    QStringList lines{QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos.")};
+    QStringList lines{pageWritten ? QStringLiteral("O xogo creouse, pero está incompleto.")
+                                  : QStringLiteral("Ademais, o xogo está incompleto.")};
     listSome(lines, QStringLiteral("Estes arquivos XML non comezan polo elemento que lles corresponde, así que non se buscaron os arquivos que nomean:"),
              wrongRoot, room);
     listSome(lines, QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:"),
@@ -65,7 +68,7 @@ QString MediaReportText(const TGameReport& report)
     listSome(lines, QStringLiteral("Non existen estes arquivos:"), missing, room);
     listSome(lines, QStringLiteral("Non se puideron copiar estes arquivos:"), failed, room);
     listSome(lines,
-             QStringLiteral("Non se copiaron estes arquivos, porque só se diferencian doutro nas maiúsculas e minúsculas:"),
+             QStringLiteral("Non se copiaron estes arquivos porque só se diferencian doutro nas maiúsculas e minúsculas:"),
              twins, room);
     listSome(lines, QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"), replaced, room);
     const std::size_t listed = MediaReportListed - room;

@@ -11,5 +11,6 @@
 // At most this many files are listed; the rest are only counted.
 inline constexpr int MediaReportListed = 20;
 
-// Empty when the game is complete.
-QString MediaReportText(const TGameReport& report);
+// Empty when the game is complete. `pageWritten` false: the launch page could not be
+// written, which the caller says first; the report then follows as what else went wrong.
+QString MediaReportText(const TGameReport& report, bool pageWritten = true);

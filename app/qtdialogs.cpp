@@ -1,6 +1,8 @@
 #include "qtdialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -65,8 +67,30 @@ void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog)
     qt.setCurrentColor(ToQColor(dialog.Color));
 }
 
+namespace {
+
+// The file dialog's own warnings and questions name the file typed or picked; Qt would take
+// one with "<i>" in its name for rich text and show it in italics, its line breaks lost.
+class TPlainTextBoxes : public QObject {
+public:
+    TPlainTextBoxes() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TPlainTextBoxes() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                box->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+
+} // namespace
+
 bool TQtDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 {
+    const TPlainTextBoxes plain;
     QFileDialog qt(parent);
     ConfigureOpenFileDialog(qt, dialog);
     if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
@@ -77,6 +101,7 @@ bool TQtDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 
 bool TQtDialogs::Execute(TSelectDirectoryDialog& dialog, QWidget* parent)
 {
+    const TPlainTextBoxes plain;
     QFileDialog qt(parent);
     ConfigureDirectoryDialog(qt, dialog);
     if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())

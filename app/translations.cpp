@@ -8,16 +8,16 @@
 bool InstallGalicianTranslations(QCoreApplication& app)
 {
     const QLocale galician(QLocale::Galician, QLocale::Spain);
-    // Dates and sizes in the file dialog follow the same language as its words.
-    QLocale::setDefault(galician);
-
     auto* qt = new QTranslator(&app);
-    const bool found = qt->load(galician, QStringLiteral("qt"), QStringLiteral("_"),
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (found)
-        QCoreApplication::installTranslator(qt);
-    else
+    if (!qt->load(galician, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        // Without Qt's catalogue our few texts alone would make a mixture: English stays whole.
         delete qt;
+        return false;
+    }
+    QCoreApplication::installTranslator(qt);
+    // Numbers that the window's own widgets format. (The file dialog formats sizes and dates
+    // with the desktop's locale, which no program setting reaches.)
+    QLocale::setDefault(galician);
 
     // Installed last, so it is asked first.
     auto* own = new QTranslator(&app);
@@ -25,5 +25,5 @@ bool InstallGalicianTranslations(QCoreApplication& app)
         QCoreApplication::installTranslator(own);
     else
         delete own;
-    return found;
+    return true;
 }

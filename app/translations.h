@@ -4,6 +4,6 @@
 class QCoreApplication;
 
 // Loads Qt's Galician catalogue from Qt's translations folder and, over it, the program's
-// own for the texts that catalogue lacks. Where Qt's catalogue is not installed its English
-// stays; nothing fails. Returns whether Qt's catalogue was found.
+// own for the texts that catalogue lacks. Where Qt's catalogue is not installed Qt's English
+// stays, whole; nothing fails. Returns whether Qt's catalogue was found.
 bool InstallGalicianTranslations(QCoreApplication& app);

@@ -231,8 +231,7 @@ void TForm1::guarded(const std::function<void()>& handler)
         return;
     } catch (const std::exception& e) {
         try {
-            showMessage(QStringLiteral("Produciuse un erro inesperado:\n") + QString::fromStdString(e.what()),
-                        TMessageIcon::Critical);
+            showMessage(QStringLiteral("Produciuse un erro inesperado:\n") + UnexpectedErrorText(e), TMessageIcon::Critical);
         } catch (...) {
         }
     } catch (...) {
@@ -398,7 +397,7 @@ void TForm1::SpeedButton1Click()
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
         QString text = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + GalicianPageError(e);
-        const QString media = MediaReportText(informe);
+        const QString media = MediaReportText(informe, false);
         if (!media.isEmpty())
             text += QStringLiteral("\n\n") + media;
         showMessage(text, TMessageIcon::Critical);

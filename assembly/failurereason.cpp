@@ -6,8 +6,7 @@
 TFailureReason ReasonFromError(int error)
 {
     switch (error) {
-    case ENOENT:
-    case ENOTDIR: return {TFailureKind::NotFound, error};
+    case ENOENT: return {TFailureKind::NotFound, error};
     case ENOSPC:
     case EDQUOT: return {TFailureKind::NoSpace, error};
     case EACCES:

@@ -50,9 +50,8 @@ public:
 
         copyEngine();
 
-        std::error_code ignored;
-        fs::create_directory(names_.questionsFolder, ignored);
-        fs::create_directory(names_.boardFolder, ignored);
+        makeFolder(names_.questionsFolder);
+        makeFolder(names_.boardFolder);
 
         copyInput(inputs_.questionsFile, names_.questionsCopy);
         copyInput(inputs_.boardFile, names_.boardCopy);
@@ -61,6 +60,7 @@ public:
         const bool withPlayer = !inputs_.playerFolder.empty();
         if (withPlayer)
             copyPlayer();
+        checkPageEngine();
 
         // The page is written like any file, so the same rule keeps it off the author's files.
         if (sources_.count(FileIdentity(names_.pagePath)) > 0)
@@ -102,29 +102,60 @@ private:
         unscanned(inputs_.questionsFile, TXMLFileKind::Questions, inputs_.questionsPick);
         unscanned(inputs_.boardFile, TXMLFileKind::Board, inputs_.boardPick);
         for (const TMediaList* list : {&inputs_.questionsMedia, &inputs_.boardMedia})
-            for (const TCaseTwin& twin : list->CaseTwins())
-                // On a file system that ignores letter case both spellings reach one file.
-                if (!sameFile(twin.kept, twin.dropped))
+            for (const TCaseTwin& twin : list->CaseTwins()) {
+                // A spelling that names no file is missing like any other name; on a file
+                // system that ignores letter case both spellings reach one file.
+                if (MediaEntryMissing(twin.dropped))
+                    report_.missing.push_back(twin.dropped);
+                else if (!sameFile(twin.kept, twin.dropped))
                     report_.caseTwins.push_back(twin);
+            }
     }
 
     // An engine already in the destination is kept; anything else standing in its place
     // would leave the game without one.
     void copyEngine()
     {
+        const std::size_t faultsBefore = report_.failed.size() + report_.missingInputs.size();
         TFailureReason reason;
-        if (sourceKind(names_.engineSource, reason) != TSourceKind::File) {
-            report_.missingInputs.push_back(names_.engineSource);
-            return;
-        }
-        switch (sourceKind(names_.engineTarget, reason)) {
-        case TSourceKind::File: report_.engineKept = true; break;
-        case TSourceKind::Missing: copy(names_.engineSource, names_.engineTarget); break;
-        case TSourceKind::Folder:
-            report_.failed.push_back({names_.engineSource, names_.engineTarget, Reason(TFailureKind::FolderInTheWay)});
-            break;
+        switch (sourceKind(names_.engineSource, reason)) {
+        case TSourceKind::File: break;
         case TSourceKind::Other: report_.failed.push_back({names_.engineSource, names_.engineTarget, reason}); break;
+        case TSourceKind::Folder:
+        case TSourceKind::Missing: report_.missingInputs.push_back(names_.engineSource); break;
         }
+        if (report_.failed.size() + report_.missingInputs.size() == faultsBefore) {
+            switch (sourceKind(names_.engineTarget, reason)) {
+            case TSourceKind::File: report_.engineKept = true; break;
+            case TSourceKind::Missing: copy(names_.engineSource, names_.engineTarget); break;
+            case TSourceKind::Folder:
+                report_.failed.push_back({names_.engineSource, names_.engineTarget, Reason(TFailureKind::FolderInTheWay)});
+                break;
+            case TSourceKind::Other: report_.failed.push_back({names_.engineSource, names_.engineTarget, reason}); break;
+            }
+        }
+        engineFaultSaid_ = report_.failed.size() + report_.missingInputs.size() != faultsBefore;
+    }
+
+    // One level, as the game's folders are made; an existing folder is used as it is. When it
+    // cannot be made, that is the reason each copy into it fails.
+    void makeFolder(const std::string& folder)
+    {
+        std::error_code ec;
+        if (!fs::create_directory(folder, ec) && ec)
+            folderFailures_[folder] = ReasonFromError(ec.value());
+    }
+
+    // The page always loads "vetrolo.swf" beside it: an engine copied under another name, or
+    // none, leaves it nothing to load unless an earlier run left one there.
+    void checkPageEngine()
+    {
+        if (engineFaultSaid_)
+            return; // once is enough
+        const std::string pageEngine = names_.destination + barra_ + "vetrolo.swf";
+        TFailureReason reason;
+        if (sourceKind(pageEngine, reason) != TSourceKind::File)
+            report_.pageEngineMissing = pageEngine;
     }
 
     // The player's files replace those of an earlier copy, so a game always carries the
@@ -135,14 +166,18 @@ private:
             report_.missingInputs.push_back((fs::path(inputs_.playerFolder) / "ruffle.js").string());
             return;
         }
-        std::error_code ignored;
-        fs::create_directory(names_.playerTarget, ignored);
+        makeFolder(names_.playerTarget);
         for (const std::string& file : PlayerFiles(inputs_.playerFolder))
             copy(file, names_.playerTarget + barra_ + fs::path(file).filename().string());
     }
 
     bool copy(const std::string& source, const std::string& target)
     {
+        const auto folderFailure = folderFailures_.find(fs::path(target).parent_path().string());
+        if (folderFailure != folderFailures_.end()) {
+            report_.failed.push_back({source, target, folderFailure->second});
+            return false;
+        }
         const std::string targetIdentity = FileIdentity(target);
         if (!targetIdentity.empty() && targetIdentity != FileIdentity(source) && sources_.count(targetIdentity) > 0) {
             report_.failed.push_back({source, target, Reason(TFailureKind::SourceOfRun)});
@@ -153,7 +188,10 @@ private:
             report_.copied.push_back({source, target});
             return true;
         }
-        report_.failed.push_back({source, target, reason});
+        if (reason.kind == TFailureKind::SameFile)
+            report_.inPlace.push_back({source, target});
+        else
+            report_.failed.push_back({source, target, reason});
         return false;
     }
 
@@ -209,6 +247,8 @@ private:
     const std::string barra_;
     std::unordered_set<std::string> sources_;
     std::map<std::string, std::string> copiedTo_; // media target -> the entry copied there
+    std::map<std::string, TFailureReason> folderFailures_; // game folders that could not be made
+    bool engineFaultSaid_ = false;
 };
 
 } // namespace
@@ -261,5 +301,6 @@ void CreateGame(const TGameInputs& inputs, TGameReport& report)
 bool GameComplete(const TGameReport& report)
 {
     return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() &&
-           report.xmlProblems.empty() && report.caseTwins.empty() && report.replaced.empty();
+           report.xmlProblems.empty() && report.caseTwins.empty() && report.replaced.empty() &&
+           report.pageEngineMissing.empty();
 }

@@ -86,15 +86,22 @@ struct TGameReport {
     std::string pagePath;
     std::string pageAddress; // the page below the destination, with "/" between names
     std::vector<TCopyDone> copied;
+    // Copies whose target already is their source (a game rebuilt from its own folders): the
+    // file is where it belongs, untouched.
+    std::vector<TCopyDone> inPlace;
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
     std::vector<TCopyFailure> failed;
     // The engine source, questions file or board file when it is no existing file, so its
     // copy was skipped; also the player's script when the player folder holds none.
     std::vector<std::string> missingInputs;
     std::vector<TXMLFileProblem> xmlProblems;
-    // Media names not copied because they differ only in letter case from one that was.
+    // Media names of existing files, not copied because they differ only in letter case
+    // from a listed one (which is copied, or reported missing).
     std::vector<TCaseTwin> caseTwins;
     std::vector<TReplacedCopy> replaced;
+    // The engine the page loads, "vetrolo.swf" beside it, when the game folder lacks it (an
+    // engine of another name is copied under its own name); else empty.
+    std::string pageEngineMissing;
     // The destination already held the engine target, which is never replaced.
     bool engineKept = false;
 };
@@ -114,5 +121,6 @@ bool MediaEntryMissing(const std::string& entry);
 void CreateGame(const TGameInputs& inputs, TGameReport& report);
 
 // True when the report names nothing the game lacks or lost: no missing file, failed copy,
-// unscanned XML file, letter-case twin or replaced copy. A kept engine is no fault.
+// unscanned XML file, letter-case twin, replaced copy or engine missing for the page. A kept
+// engine, or a copy already in place, is no fault.
 bool GameComplete(const TGameReport& report);

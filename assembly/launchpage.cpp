@@ -45,8 +45,10 @@ std::string LaunchPageText(const std::string& baseName, const std::string& quest
 }
 
 ELaunchPageError::ELaunchPageError(std::string path, bool created, TFailureReason reason)
-    : std::runtime_error(std::string(created ? "Unable to write file \"" : "Unable to create file \"") + path +
-                         "\": " + FailureText(reason)),
+    : std::runtime_error(reason.kind == TFailureKind::SourceOfRun
+                             ? "Not writing file \"" + path + "\": it is itself a source of this game"
+                             : std::string(created ? "Unable to write file \"" : "Unable to create file \"") + path +
+                                   "\": " + FailureText(reason)),
       path_(std::move(path)), created_(created), reason_(reason)
 {
 }

@@ -74,6 +74,8 @@ void printReport(const TGameReport& report, std::ostream& out)
     out << "destination " << Quote(report.destination) << '\n';
     for (const TCopyDone& copy : report.copied)
         out << "copied " << Quote(copy.source) << ' ' << Quote(copy.target) << '\n';
+    for (const TCopyDone& copy : report.inPlace)
+        out << "in place " << Quote(copy.target) << '\n';
     if (report.engineKept)
         out << "kept engine already in the destination\n";
     for (const TXMLFileProblem& problem : report.xmlProblems)
@@ -89,6 +91,8 @@ void printReport(const TGameReport& report, std::ostream& out)
     for (const TCaseTwin& twin : report.caseTwins)
         out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
+    if (!report.pageEngineMissing.empty())
+        out << "not found " << Quote(report.pageEngineMissing) << ": the engine the page loads\n";
     for (const TReplacedCopy& copy : report.replaced)
         out << "replaced " << Quote(copy.target) << ": the copy of " << Quote(copy.earlier) << " by that of "
             << Quote(copy.later) << '\n';

@@ -13,7 +13,7 @@
     <message><source>Yes to &amp;All</source><translation>Si a &amp;todo</translation></message>
     <message><source>&amp;No</source><translation>&amp;Non</translation></message>
     <message><source>N&amp;o to All</source><translation>N&amp;on a todo</translation></message>
-    <message><source>Abort</source><translation>Abortar</translation></message>
+    <message><source>Abort</source><translation>Interromper</translation></message>
     <message><source>Retry</source><translation>Tentar de novo</translation></message>
     <message><source>Ignore</source><translation>Ignorar</translation></message>
     <message><source>Close</source><translation>Pechar</translation></message>
@@ -23,7 +23,7 @@
     <message><source>Close without Saving</source><translation>Pechar sen gardar</translation></message>
     <message><source>Help</source><translation>Axuda</translation></message>
     <message><source>Apply</source><translation>Aplicar</translation></message>
-    <message><source>Reset</source><translation>Restabelecer</translation></message>
+    <message><source>Reset</source><translation>Restablecer</translation></message>
     <message><source>Restore Defaults</source><translation>Restaurar os valores predeterminados</translation></message>
 </context>
 <context>
@@ -43,6 +43,9 @@ Prema Esc para cancelar</translation></message>
     <name>QFileDialog</name>
     <!-- Qt's catalogue drops the blank, giving "MostrarTamaño" in the column menu. -->
     <message><source>Show </source><translation>Mostrar </translation></message>
+    <!-- What a screen reader says of the side bar and the list of files. -->
+    <message><source>Sidebar</source><translation>Barra lateral</translation></message>
+    <message><source>Files</source><translation>Ficheiros</translation></message>
     <message><source>Are you sure you want to delete &apos;%1&apos;?</source><translation>Seguro que quere borrar «%1»?</translation></message>
 </context>
 </TS>

@@ -200,6 +200,25 @@ TEST_F(CreateGameTest, AnXMLFileWithAnotherRootIsNamedInTheReport)
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+// A file the reader refused is said at the pick, and again in the report of the game built
+// from it, which then lacks whatever the file names.
+TEST_F(CreateGameTest, AnXMLFileThatDidNotLoadIsNamedInTheReport)
+{
+    board = Write(QStringLiteral("fonte/taboleiro/taboleiro.xml"), "<config><logo>fondo.jpg</config>");
+    dialogs.fileAnswers = {questions, board};
+    dialogs.folderAnswers = {destination};
+    form->SpeedButton2->click();
+    form->SpeedButton3->click();
+    form->SpeedButton6->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Erro no arquivo :") + board);
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(
+        QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:\n  ") + board))
+        << dialogs.messages[1].text.toStdString();
+}
+
 // The page is not written over one of the author's files, and the reason is Galician.
 TEST_F(CreateGameTest, ThePageIsNotWrittenOverTheAuthorsFile)
 {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "failurewording.h"
@@ -21,13 +24,14 @@ TEST(FailureWordingTest, EveryKindInGalician)
         {Reason(TFailureKind::NotRegularFile), "non é un arquivo normal"},
         {Reason(TFailureKind::FolderInTheWay), "no seu lugar hai un cartafol"},
         {ReasonFromError(EISDIR), "no seu lugar hai un cartafol"},
-        {ReasonFromError(ENOENT), "non existe o arquivo ou un cartafol do camiño"},
+        {ReasonFromError(ENOENT), "non existe o arquivo ou algún cartafol do camiño"},
+        {ReasonFromError(ENOTDIR), "no camiño hai un arquivo onde debería haber un cartafol"},
         {ReasonFromError(ENOSPC), "non queda espazo no disco"},
         {ReasonFromError(EDQUOT), "non queda espazo no disco"},
         {ReasonFromError(EACCES), "non hai permiso"},
         {ReasonFromError(EROFS), "o disco só se pode ler"},
         {ReasonFromError(ENAMETOOLONG), "o nome é demasiado longo"},
-        {ReasonFromError(EIO), "erro de lectura ou escritura no disco"},
+        {ReasonFromError(EIO), "erro de lectura ou escrita no disco"},
         {ReasonFromError(EFBIG), "o arquivo é demasiado grande"},
         {ReasonFromError(EMFILE), "hai demasiados arquivos abertos"},
         {Reason(TFailureKind::System), "erro descoñecido"},
@@ -44,11 +48,15 @@ TEST(FailureWordingTest, ThePageAndThePreviewInGalician)
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, Reason(TFailureKind::SourceOfRun))),
               QStringLiteral("/d/xogo.html\né un dos arquivos de orixe do xogo; quedou como estaba."));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, ReasonFromError(ENOENT))),
-              QStringLiteral("Non se puido crear o arquivo /d/xogo.html\n(non existe o arquivo ou un cartafol do camiño)"));
+              QStringLiteral("/d/xogo.html\n(non existe o arquivo ou algún cartafol do camiño)"));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", true, ReasonFromError(ENOSPC))),
-              QStringLiteral("Non se puido escribir o arquivo /d/xogo.html\n(non queda espazo no disco)"));
+              QStringLiteral("/d/xogo.html\n(non queda espazo no disco)"));
     EXPECT_EQ(GalicianPreviewError(EPreviewError(TPreviewFailure::NotAFolder, "Not a folder: \"/d\"")),
               QStringLiteral("non é un cartafol"));
+    EXPECT_EQ(UnexpectedErrorText(std::bad_alloc()), QStringLiteral("non hai memoria suficiente"));
+    EXPECT_EQ(UnexpectedErrorText(std::filesystem::filesystem_error("x", std::make_error_code(std::errc::no_space_on_device))),
+              QStringLiteral("non queda espazo no disco"));
+    EXPECT_EQ(UnexpectedErrorText(std::runtime_error("odd")), QStringLiteral("odd"));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
     // A missing engine or XML file is listed first, among the files that do not exist.
     const QStringList lines = MediaReportText(reportOf(2, 1, 1)).split(QLatin1Char('\n'));
     const QStringList expected{
-        QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos."),
+        QStringLiteral("O xogo creouse, pero está incompleto."),
         QString(),
         QStringLiteral("Non existen estes arquivos:"),
         QStringLiteral("  /x/entrada0.xml"),
@@ -74,7 +74,7 @@ TEST(MediaReportTest, NamesWhatTheGameLostWithoutACopyFailing)
     report.caseTwins.push_back({"/x/A.png", "/x/a.png"});
     report.replaced.push_back({"/d/xogopreg/x.png", "/x/a/x.png", "/x/b/x.png"});
     const QStringList expected{
-        QStringLiteral("O xogo creouse, pero non se copiaron todos os arquivos."),
+        QStringLiteral("O xogo creouse, pero está incompleto."),
         QString(),
         QStringLiteral("Estes arquivos XML non comezan polo elemento que lles corresponde, así que non se buscaron os "
                        "arquivos que nomean:"),
@@ -83,8 +83,8 @@ TEST(MediaReportTest, NamesWhatTheGameLostWithoutACopyFailing)
         QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:"),
         QStringLiteral("  /x/taboleiro.xml"),
         QString(),
-        QStringLiteral("Non se copiaron estes arquivos, porque só se diferencian doutro nas maiúsculas e minúsculas:"),
-        QStringLiteral("  /x/a.png (copiouse /x/A.png)"),
+        QStringLiteral("Non se copiaron estes arquivos porque só se diferencian doutro nas maiúsculas e minúsculas:"),
+        QStringLiteral("  /x/a.png (como /x/A.png)"),
         QString(),
         QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"),
         QStringLiteral("  /d/xogopreg/x.png: quedou a copia de /x/b/x.png, non a de /x/a/x.png"),
@@ -96,7 +96,20 @@ TEST(MediaReportTest, ACleanBuildSaysNothing)
 {
     TGameReport report;
     report.copied.push_back({"/x/a.png", "/d/a.png"});
+    report.inPlace.push_back({"/d/b.png", "/d/b.png"}); // a rebuild: the file is where it belongs
+    report.engineKept = true;
     EXPECT_EQ(MediaReportText(report), QString());
+}
+
+TEST(MediaReportTest, AnEngineThePageDoesNotFindAndAPageNotWritten)
+{
+    TGameReport report;
+    report.pageEngineMissing = "/d/vetrolo.swf";
+    EXPECT_EQ(MediaReportText(report).split(QLatin1Char('\n')),
+              QStringList({QStringLiteral("O xogo creouse, pero está incompleto."), QString(),
+                           QStringLiteral("Non existen estes arquivos:"),
+                           QStringLiteral("  /d/vetrolo.swf (o motor que carga a páxina do xogo)")}));
+    EXPECT_TRUE(MediaReportText(report, false).startsWith(QStringLiteral("Ademais, o xogo está incompleto.\n")));
 }
 
 } // namespace

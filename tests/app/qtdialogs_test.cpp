@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,7 +141,7 @@ QStringList textsOf(QWidget* dialog)
             texts << label->text();
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             texts << button->text();
-        texts << w->toolTip();
+        texts << w->toolTip() << w->accessibleName();
     }
     for (QAction* action : dialog->findChildren<QAction*>())
         texts << action->text();
@@ -196,7 +197,7 @@ TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
                               QStringLiteral("&Choose"), QStringLiteral("Cancel"), QStringLiteral("OK"),
                               QStringLiteral("Basic colors"), QStringLiteral("&Basic colors"),
                               QStringLiteral("&Custom colors"), QStringLiteral("&Pick Screen Color"),
-                              QStringLiteral("Files of type:")};
+                              QStringLiteral("Files of type:"), QStringLiteral("Files"), QStringLiteral("Sidebar")};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList texts = textsWhileShown(c.show);
@@ -230,6 +231,34 @@ TEST(QtMessageBoxTest, TextIsShownAsPlainText)
     TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("Erro no arquivo :/tmp/<b>x</b>.xml"),
                              TMessageIcon::None);
     EXPECT_TRUE(seen);
+}
+
+// The file dialog's own warning about a file that is not there names it as typed.
+TEST(QtMessageBoxTest, TheFileDialogsOwnWarningsArePlainText)
+{
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("/nowhere/<i>falta.xml"));
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                format = box->textFormat();
+                shown = box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        // The file is not there: Qt warns and keeps the dialog open.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        dialog->reject();
+    });
+    EXPECT_FALSE(TQtDialogs().Execute(file, nullptr));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_TRUE(shown.contains(QStringLiteral("<i>falta.xml"))) << shown.toStdString();
 }
 
 TEST(TColorTest, RedIsTheLowestByte)

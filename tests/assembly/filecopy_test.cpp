@@ -99,7 +99,7 @@ TEST(FileCopy, FailuresLeaveTheEarlierFileOrNone)
         {"the source is a folder", folder / "a folder", folder / "target", TFailureKind::NotRegularFile},
         {"the target is a folder", folder / "source", folder / "taken", TFailureKind::FolderInTheWay},
         {"the target's folder is missing", folder / "source", folder / "missing/target", TFailureKind::NotFound},
-        {"the target's folder is a file", folder / "source", folder / "target/x", TFailureKind::NotFound},
+        {"the target's folder is a file", folder / "source", folder / "target/x", TFailureKind::System},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +195,7 @@ TEST(FailureReason, SystemErrorsFallUnderTheirKinds)
         TFailureKind kind;
     };
     const TCase cases[] = {
-        {ENOENT, TFailureKind::NotFound},        {ENOTDIR, TFailureKind::NotFound},
+        {ENOENT, TFailureKind::NotFound},        {ENOTDIR, TFailureKind::System},
         {ENOSPC, TFailureKind::NoSpace},         {EDQUOT, TFailureKind::NoSpace},
         {EACCES, TFailureKind::PermissionDenied}, {EPERM, TFailureKind::PermissionDenied},
         {EROFS, TFailureKind::ReadOnlyFileSystem}, {ENAMETOOLONG, TFailureKind::NameTooLong},

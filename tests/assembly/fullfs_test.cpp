@@ -124,10 +124,14 @@ TEST_F(DestinationTrouble, ReadOnlyFileSystem)
         ADD_FAILURE() << "the page was reported written on a read-only file system";
     } catch (const ELaunchPageError& e) {
         EXPECT_NE(std::string(e.what()).find(mounted.string() + "/xogo.html"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Reason().kind, TFailureKind::ReadOnlyFileSystem);
     }
     ::umount2(mounted.c_str(), MNT_DETACH);
     EXPECT_TRUE(report.copied.empty());
     EXPECT_EQ(report.failed.size(), 5u); // the engine, both XML files, both media
+    // Copies into the media folders fail for the reason those folders could not be made.
+    for (const TCopyFailure& failure : report.failed)
+        EXPECT_EQ(failure.reason.kind, TFailureKind::ReadOnlyFileSystem) << failure.target;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "gamecreation.h"
+#include "filecopy.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -277,12 +278,13 @@ TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
         EXPECT_EQ(ReadTestFile(path), content) << path;
     EXPECT_TRUE(report.copied.empty());
     EXPECT_TRUE(report.engineKept);
-    ASSERT_EQ(report.failed.size(), 7u);
-    for (const TCopyFailure& failure : report.failed) {
-        const bool landsOnAnotherSource = failure.source == (q / "sub/b.png").string();
-        EXPECT_EQ(failure.reason.kind, landsOnAnotherSource ? TFailureKind::SourceOfRun : TFailureKind::SameFile)
-            << failure.source;
-    }
+    // Each file copied onto itself is in place; the one that would land on another source fails.
+    EXPECT_EQ(report.inPlace.size(), 6u);
+    for (const TCopyDone& copy : report.inPlace)
+        EXPECT_EQ(FileIdentity(copy.source), FileIdentity(copy.target)) << copy.source;
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.failed[0].source, (q / "sub/b.png").string());
+    EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::SourceOfRun);
     EXPECT_EQ(FolderNames(q), (std::vector<std::string>{"a.png", "b.png", "preguntas.xml", "sub"}));
     EXPECT_EQ(FolderNames(t), (std::vector<std::string>{"fondo.png", "taboleiro.xml"}));
     EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", kColour));
@@ -407,6 +409,7 @@ TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
     TGameInputs in = defaultInputs();
     in.boardMedia.Add(author / "media/A.png");
     in.boardMedia.Add(author / "media/a.png"); // another file on Linux, refused by the list
+    in.boardMedia.Add(author / "media/FONDO.png"); // refused too, and names no file: missing
     in.questionsPick = TXMLPickOutcome::WrongRoot;
     in.boardPick = TXMLPickOutcome::NotLoaded;
     TGameReport report;
@@ -415,6 +418,7 @@ TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
     ASSERT_EQ(report.caseTwins.size(), 1u);
     EXPECT_EQ(report.caseTwins[0].kept, author / "media/A.png");
     EXPECT_EQ(report.caseTwins[0].dropped, author / "media/a.png");
+    EXPECT_EQ(report.missing, std::vector<std::string>{author / "media/FONDO.png"});
     ASSERT_EQ(report.xmlProblems.size(), 2u);
     EXPECT_EQ(report.xmlProblems[0].file, in.questionsFile);
     EXPECT_EQ(report.xmlProblems[0].kind, TXMLFileKind::Questions);
@@ -429,6 +433,47 @@ TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
     CreateGame(defaultInputs(), clean); // the engine is kept now: still complete
     EXPECT_TRUE(clean.engineKept);
     EXPECT_TRUE(GameComplete(clean));
+}
+
+// The page loads "vetrolo.swf" whatever the engine's name: a game without it is incomplete,
+// and said so once.
+TEST_F(GameCreation, TheEngineThePageLoadsMustBeInTheGame)
+{
+    WriteTestFile(root.path() / "motor.swf", "another engine");
+    ASSERT_EQ(::mkfifo((root.path() / "pipe.swf").c_str(), 0600), 0);
+    struct TCase {
+        const char* what;
+        std::string engine;
+        bool pageEngineMissing;
+        std::size_t missingInputs, failed;
+    };
+    const TCase cases[] = {
+        {"another name", root / "motor.swf", true, 0, 0},
+        {"a missing engine", root / "none.swf", false, 1, 0},
+        {"a pipe", root / "pipe.swf", false, 0, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        TGameInputs in = defaultInputs();
+        in.engine = c.engine;
+        TGameReport report;
+        CreateGame(in, report);
+        EXPECT_EQ(report.pageEngineMissing, c.pageEngineMissing ? (dest / "vetrolo.swf").string() : std::string());
+        EXPECT_EQ(report.missingInputs.size(), c.missingInputs);
+        EXPECT_EQ(report.failed.size(), c.failed);
+        if (c.failed)
+            EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::NotRegularFile);
+        EXPECT_FALSE(GameComplete(report));
+    }
+    // A vetrolo.swf left there by an earlier run is what the page loads.
+    WriteTestFile(dest / "vetrolo.swf", "engine 1");
+    TGameInputs in = defaultInputs();
+    in.engine = root / "motor.swf";
+    TGameReport report;
+    CreateGame(in, report);
+    EXPECT_TRUE(GameComplete(report));
 }
 
 // Every name from the inputs alone, without the file system.

@@ -108,7 +108,7 @@ TEST(LaunchPage, FailureNamesTheFileAndLeavesNothingBehind)
     };
     const TCase cases[] = {
         {folder / "no-such-folder/xogo.html", TFailureKind::NotFound}, // its folder is missing
-        {folder / "plain/xogo.html", TFailureKind::NotFound},          // its folder is a file
+        {folder / "plain/xogo.html", TFailureKind::System},            // its folder is a file
         {folder / "taken.html", TFailureKind::FolderInTheWay},         // a folder of that name
     };
     for (const TCase& c : cases) {

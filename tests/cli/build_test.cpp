@@ -91,7 +91,11 @@ TEST(CliBuild, NameColourAndEngineOptions)
     std::vector<std::string> args = sampleArgs(dir.path().string() + "/");
     args.insert(args.end(), {"--name", "mi xogo", "--colour", "1a2B3c", "--engine", engine});
     const CliResult r = RunCli(args);
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    // The page still loads vetrolo.swf, which the game lacks: built, but incomplete.
+    ASSERT_EQ(r.status, 3) << r.out << r.err;
+    EXPECT_NE(r.out.find("not found \"" + dir.path().string() + "/vetrolo.swf\": the engine the page loads\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(ReadFile(dir.path() / "motor.swf"), "another engine");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogopreg/castelo.png"));
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "mi xogotaboleiro/marco.png"));
@@ -177,7 +181,7 @@ TEST(CliBuild, APageOverASourceExitsOne)
     const std::string t = dir.write("t.xml", "<config/>");
     const CliResult r = RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "pq").string()});
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + q + "\\\": the target is itself a source of this game\""),
+    EXPECT_NE(r.out.find("error \"Not writing file \\\"" + q + "\\\": it is itself a source of this game\""),
               std::string::npos)
         << r.out;
     EXPECT_EQ(ReadFile(q), "<xogo a='1'/>");
