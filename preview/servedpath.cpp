@@ -13,7 +13,40 @@ bool inside(const fs::path& folder, const fs::path& file)
     return folderEnd == folder.end() && fileAt != file.end();
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::optional<std::string> RequestPath(std::string_view target)
+{
+    target = target.substr(0, target.find('?'));
+    if (target.empty() || target.front() != '/')
+        return std::nullopt;
+    std::string path;
+    path.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] != '%') {
+            path.push_back(target[i]);
+            continue;
+        }
+        const int high = i + 2 < target.size() ? hexValue(target[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(target[i + 2]) : -1;
+        if (low < 0)
+            return std::nullopt;
+        path.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return path;
+}
 
 TServedPath ResolveServedPath(const fs::path& root, const std::string& requestPath)
 {
@@ -33,7 +66,7 @@ TServedPath ResolveServedPath(const fs::path& root, const std::string& requestPa
             relative /= segment;
         start = end + 1;
     }
-    if (relative.empty())
+    if (relative.empty() || requestPath.back() == '/')
         return {TServedKind::NotFound, {}};
 
     std::error_code ec;
