@@ -1,6 +1,7 @@
 #include "servedpath.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -11,17 +12,6 @@ bool inside(const fs::path& folder, const fs::path& file)
 {
     const auto [folderEnd, fileAt] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
     return folderEnd == folder.end() && fileAt != file.end();
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -38,11 +28,11 @@ std::optional<std::string> RequestPath(std::string_view target)
             path.push_back(target[i]);
             continue;
         }
-        const int high = i + 2 < target.size() ? hexValue(target[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(target[i + 2]) : -1;
-        if (low < 0)
+        const char* const digits = target.data() + i + 1;
+        unsigned byte = 0;
+        if (i + 2 >= target.size() || std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2)
             return std::nullopt;
-        path.push_back(static_cast<char>(high * 16 + low));
+        path.push_back(static_cast<char>(byte));
         i += 2;
     }
     return path;

@@ -29,23 +29,30 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
+// Starts quelvor-cli play ARGS with `files` for its descriptors; its pid, or -1.
+pid_t spawnPlay(const std::vector<std::string>& args, const posix_spawn_file_actions_t& files)
+{
+    std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
 // quelvor-cli play running in the background; stopped with SIGINT at the latest when the test ends.
 class TPlaying {
 public:
     explicit TPlaying(const std::vector<std::string>& args, const fs::path& outFile) : outFile_(outFile)
     {
-        std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (outFile.string() + ".err").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn(&pid_, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ);
+        pid_ = spawnPlay(args, files);
         posix_spawn_file_actions_destroy(&files);
     }
     ~TPlaying()
@@ -113,12 +120,6 @@ class TPlayingToAPipe {
 public:
     explicit TPlayingToAPipe(const std::vector<std::string>& args)
     {
-        std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0)
             return;
@@ -127,8 +128,7 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_adddup2(&files, ends[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
+        pid_ = spawnPlay(args, files);
         posix_spawn_file_actions_destroy(&files);
         ::close(ends[1]);
         out_ = ends[0];
