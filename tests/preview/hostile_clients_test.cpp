@@ -240,10 +240,17 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
     EXPECT_EQ(closed, count) << "idle connections are not kept";
 }
 
-// Header lines without end: refused with 431 once past the limit, with the server's memory
-// (this process's) growing by little more than one header, however much is sent.
+// A header just under the limit is answered, one over it gets 431. Header lines without end
+// are refused likewise, with the server's memory (this process's) growing by little more
+// than one header, however much is sent.
 void aHeaderFlood(TGame&, TPreviewServer&, int port)
 {
+    const std::size_t limit = preview_limits::kMaxHeaderBytes;
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "X-Long: " + std::string(limit - 1024, 'l') + "\r\n").status,
+              200);
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "X-Long: " + std::string(limit, 'l') + "\r\n").status,
+              431);
+
     constexpr std::size_t kFlood = 256 * 1024 * 1024;
     const int fd = OpenConnection(port);
     resetPeakMemory();
