@@ -75,7 +75,6 @@ QString GalicianPreviewError(const EPreviewError& error)
     switch (error.Kind()) {
     case TPreviewFailure::NotAFolder: return QStringLiteral("non é un cartafol");
     case TPreviewFailure::NoFreePort: return QStringLiteral("non se puido abrir un porto en 127.0.0.1");
-    case TPreviewFailure::StoppedAtStart: return QStringLiteral("o servidor detívose ao comezar");
     }
     return QString::fromStdString(error.what());
 }

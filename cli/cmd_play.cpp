@@ -4,13 +4,15 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "commands.h"
+#include "logqueue.h"
 #include "playerfiles.h"
 #include "previewserver.h"
 #include "programfolder.h"
@@ -21,6 +23,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kUsage = "usage: quelvor-cli play DIR [PAGE]\n";
+
+// Request lines waiting for stdout; more are dropped and counted. A page load is about ten
+// requests, so this rides out a terminal paused with Ctrl+S for a long while.
+constexpr std::size_t kQueuedLines = 1024;
+// From Ctrl+C to the end of the program, whether or not anyone reads what it prints: well
+// within the second a user waits for.
+constexpr std::chrono::milliseconds kExitWithin{500};
+// Of that, how long the requests answered before Ctrl+C may take to reach the output, so
+// that they print before "stopping".
+constexpr std::chrono::milliseconds kLogFlushWait{200};
 
 int usage(std::ostream& err, const std::string& problem)
 {
@@ -52,6 +64,29 @@ bool pathInside(const std::string& page)
         if (part == "." || part == "..")
             return false;
     return true;
+}
+
+// A method as sent is printed as it is when it is a plain word; anything else is quoted.
+std::string methodText(const std::string& method)
+{
+    const bool plain = !method.empty() && std::all_of(method.begin(), method.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+    return plain ? method : Quote(method);
+}
+
+std::string requestLine(const TPreviewRequest& request)
+{
+    std::string line = "request " + methodText(request.method) + ' ' + Quote(request.path) + ' ' +
+                       std::to_string(request.status);
+    if (!request.note.empty())
+        line += " (" + request.note + ")";
+    return line;
+}
+
+std::string notLoggedLine(std::size_t count)
+{
+    return "... " + std::to_string(count) + (count == 1 ? " request" : " requests") + " not logged";
 }
 
 } // namespace
@@ -98,30 +133,35 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    std::mutex outMutex;
+    // Everything goes out through one thread of its own: a stdout nobody reads (a full pipe,
+    // a terminal paused with Ctrl+S) then holds up that thread alone, never serving or stopping.
+    // The lines that say what play is doing are never dropped.
+    TLogQueue<std::string> output(
+        kQueuedLines, [&out](const std::string& line) { out << line << std::endl; },
+        [&out](std::size_t count) { out << notLoggedLine(count) << std::endl; });
     TPreviewServer server(folder.string(), player);
-    server.SetRequestLog([&out, &outMutex](const TPreviewRequest& request) {
-        std::lock_guard<std::mutex> lock(outMutex);
-        out << "request " << request.method << ' ' << Quote(request.path) << ' ' << request.status << std::endl;
-    });
+    server.SetRequestLog([&output](const TPreviewRequest& request) { output.Push(requestLine(request)); },
+                         [&output](std::size_t count) { output.PushAlways(notLoggedLine(count)); });
     server.Start();
-    {
-        std::lock_guard<std::mutex> lock(outMutex);
-        out << "serving " << Quote(folder.string()) << '\n' << "address " << server.Address(page) << std::endl;
-    }
+    output.PushAlways("serving " + Quote(folder.string()));
+    output.PushAlways("address " + server.Address(page));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    {
-        std::lock_guard<std::mutex> lock(outMutex);
-        out << "stopping" << std::endl;
-    }
-    // Stopping waits for open connections to end; a second Ctrl+C does not wait.
+    const auto deadline = std::chrono::steady_clock::now() + kExitWithin;
+    server.FlushRequestLog(kLogFlushWait);
+    output.PushAlways("stopping");
+    // Stopping takes a moment only; a second Ctrl+C does not wait even for that.
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
     server.Stop();
-    std::lock_guard<std::mutex> lock(outMutex);
-    out << "stopped" << std::endl;
+    output.PushAlways("stopped");
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!output.Close(std::max(left, std::chrono::milliseconds(0)))) {
+        // Nobody takes what play prints. Returning would end the program the usual way, which
+        // flushes stdout and so waits on it for ever; the output thread is stuck there too.
+        std::_Exit(0);
+    }
     return 0;
 }

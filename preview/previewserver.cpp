@@ -1,48 +1,139 @@
 #include "previewserver.h"
 
-#include <httplib.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <memory>
-#include <cctype>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <list>
 #include <system_error>
 #include <thread>
 
-#include "contenttypes.h"
-#include "playerfiles.h"
-#include "playerpage.h"
-#include "servedpath.h"
+#include "logqueue.h"
+#include "previewconnection.h"
+#include "previewlimits.h"
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
 namespace fs = std::filesystem;
+using tcp = net::ip::tcp;
+using namespace preview_limits;
 
 namespace {
 
-// What goes out as HTML gets the player.
-bool isPage(const std::string& type)
-{
-    return type.rfind("text/html", 0) == 0;
-}
+// The log's callbacks, shared with its writer thread, which may outlive the server when a
+// callback never returns.
+struct TLogSinks {
+    std::mutex mutex;
+    std::function<void(const TPreviewRequest&)> log;
+    std::function<void(std::size_t)> notLogged;
+};
 
-bool readWhole(const fs::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
+// The listening socket and every connection, on one I/O thread, for one Start to Stop.
+class TServing final : public TConnectionHost {
+public:
+    TServing(TServedFolders folders, std::function<void(const TPreviewRequest&)> answered)
+        : folders_(std::move(folders)), answered_(std::move(answered))
+    {
+    }
 
-void plain(httplib::Response& res, int status, const char* text)
-{
-    res.status = status;
-    res.set_content(std::string(text) + "\n", "text/plain; charset=utf-8");
-}
+    // Listens on a free port of 127.0.0.1; raises EPreviewError when there is none.
+    int Listen()
+    {
+        beast::error_code ec;
+        const tcp::endpoint loopback(net::ip::address_v4::loopback(), 0);
+        acceptor_.open(loopback.protocol(), ec);
+        if (!ec)
+            acceptor_.bind(loopback, ec);
+        if (!ec)
+            acceptor_.listen(net::socket_base::max_listen_connections, ec);
+        tcp::endpoint bound;
+        if (!ec)
+            bound = acceptor_.local_endpoint(ec);
+        if (ec)
+            throw EPreviewError(TPreviewFailure::NoFreePort, "Cannot listen on 127.0.0.1: " + ec.message());
+        folders_.port = bound.port();
+        accept();
+        return folders_.port;
+    }
+
+    void Run()
+    {
+        for (;;) {
+            try {
+                io_.run();
+                return;
+            } catch (const std::exception&) {
+                // One connection's failure (memory, say) must not end the preview.
+            }
+        }
+    }
+
+    // Safe from any thread: Run returns as soon as the handler under way, if any, ends.
+    void Interrupt() { io_.stop(); }
+
+    // Once Run has returned: every connection and the listening socket close now.
+    void CloseAll()
+    {
+        beast::error_code ec;
+        acceptor_.close(ec);
+        while (!connections_.empty())
+            connections_.front()->Close();
+    }
+
+    const TServedFolders& Folders() const override { return folders_; }
+    void Answered(const TPreviewRequest& request) override { answered_(request); }
+    void Closed(TConnection& connection) override { connections_.erase(connection.place); }
+
+private:
+    void accept()
+    {
+        acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+            if (!acceptor_.is_open())
+                return;
+            if (ec) {
+                retry_.expires_after(kAcceptRetryDelay);
+                retry_.async_wait([this](beast::error_code waited) {
+                    if (!waited)
+                        accept();
+                });
+                return;
+            }
+            makeRoom();
+            auto connection = std::make_shared<TConnection>(std::move(socket), *this);
+            connection->place = connections_.insert(connections_.end(), connection);
+            connection->Start();
+            accept();
+        });
+    }
+
+    // At the limit, the connection idle longest goes, else the oldest.
+    void makeRoom()
+    {
+        if (connections_.size() < kMaxConnections)
+            return;
+        TConnection* victim = connections_.front().get();
+        bool idle = false;
+        for (const auto& connection : connections_)
+            if (connection->Idle() && (!idle || connection->IdleSince() < victim->IdleSince())) {
+                victim = connection.get();
+                idle = true;
+            }
+        victim->Close();
+    }
+
+    TServedFolders folders_;
+    const std::function<void(const TPreviewRequest&)> answered_;
+    // Before the I/O context: a connection's handlers, destroyed with the context, hold it.
+    std::list<std::shared_ptr<TConnection>> connections_;
+    net::io_context io_{1};
+    tcp::acceptor acceptor_{io_};
+    net::steady_timer retry_{io_};
+};
 
 } // namespace
 
@@ -51,73 +142,70 @@ public:
     TImpl(const std::string& gameFolder, const std::string& playerFolder)
         : gameFolder_(gameFolder), playerFolder_(playerFolder)
     {
-        // Nothing a preview needs has a body; a client sending one gets no memory from us.
-        server_.set_payload_max_length(64 * 1024);
-        // Stop waits for every open connection; a browser keeps one open for the next
-        // request, and closing the window must not wait long for it.
-        server_.set_keep_alive_timeout(1);
-        server_.set_read_timeout(1, 0);
-        server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            return screen(req, res);
-        });
-        server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
-        server_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-            TPreviewRequest entry{req.method, req.path, res.status};
-            std::function<void(const TPreviewRequest&)> log;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                // A preview may run for hours: keep the latest only.
-                if (requests_.size() == kKeptRequests)
-                    requests_.pop_front();
-                requests_.push_back(entry);
-                log = log_;
-            }
-            if (log)
-                log(entry);
-        });
     }
 
-    void setLog(std::function<void(const TPreviewRequest&)> log)
+    ~TImpl() { stop(); }
+
+    void setLog(std::function<void(const TPreviewRequest&)> log, std::function<void(std::size_t)> notLogged)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_ = std::move(log);
+        std::lock_guard<std::mutex> lock(sinks_->mutex);
+        sinks_->log = std::move(log);
+        sinks_->notLogged = std::move(notLogged);
     }
+
+    bool flushLog(std::chrono::milliseconds wait) { return !log_ || log_->Flush(wait); }
 
     void start()
     {
         std::error_code ec;
         if (!fs::is_directory(gameFolder_, ec))
             throw EPreviewError(TPreviewFailure::NotAFolder, "Not a folder: \"" + gameFolder_ + "\"");
-        const int port = server_.bind_to_any_port("127.0.0.1");
-        if (port <= 0)
-            throw EPreviewError(TPreviewFailure::NoFreePort, "Cannot listen on 127.0.0.1");
+        auto serving = std::make_unique<TServing>(TServedFolders{gameFolder_, playerFolder_, 0},
+                                                  [this](const TPreviewRequest& request) { record(request); });
+        const int port = serving->Listen();
+        log_ = std::make_unique<TLogQueue<TPreviewRequest>>(
+            kLogQueueCapacity,
+            [sinks = sinks_](const TPreviewRequest& request) {
+                std::function<void(const TPreviewRequest&)> log;
+                {
+                    std::lock_guard<std::mutex> lock(sinks->mutex);
+                    log = sinks->log;
+                }
+                if (log)
+                    log(request);
+            },
+            [sinks = sinks_](std::size_t count) {
+                std::function<void(std::size_t)> notLogged;
+                {
+                    std::lock_guard<std::mutex> lock(sinks->mutex);
+                    notLogged = sinks->notLogged;
+                }
+                if (notLogged)
+                    notLogged(count);
+            });
+        serving_ = std::move(serving);
         port_ = port;
         ended_ = false;
-        thread_ = std::thread([this] {
-            server_.listen_after_bind();
+        thread_ = std::thread([this, serving = serving_.get()] {
+            serving->Run();
             ended_ = true;
         });
-        // stop() is a no-op until the loop runs, so wait for it: a Stop right after Start
-        // must not leave the thread listening for ever.
-        while (!server_.is_running() && !ended_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (ended_ && !server_.is_running()) {
-            thread_.join();
-            port_ = 0;
-            throw EPreviewError(TPreviewFailure::StoppedAtStart, "The preview server stopped as it started");
-        }
     }
 
     void stop()
     {
-        if (!thread_.joinable())
+        if (!serving_)
             return;
-        server_.stop();
+        serving_->Interrupt();
         thread_.join();
+        serving_->CloseAll();
+        serving_.reset();
         port_ = 0;
+        log_->Close(kLogDrainOnStop);
+        log_.reset();
     }
 
-    bool running() const { return thread_.joinable() && !ended_; }
+    bool running() const { return serving_ && !ended_; }
     int port() const { return port_; }
 
     std::vector<TPreviewRequest> requests() const
@@ -127,88 +215,28 @@ public:
     }
 
 private:
-    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res)
+    // On the I/O thread, as each answer starts to go out.
+    void record(const TPreviewRequest& request)
     {
-        if (req.method != "GET" && req.method != "HEAD") {
-            res.set_header("Allow", "GET, HEAD");
-            plain(res, 405, "Method Not Allowed");
-            return httplib::Server::HandlerResponse::Handled;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (requests_.size() == kKeptRequests)
+                requests_.pop_front();
+            requests_.push_back(request);
         }
-        // A page from elsewhere that gets a name of its own resolved to 127.0.0.1 must not
-        // read the game through the author's browser.
-        std::string host = req.get_header_value("Host");
-        std::transform(host.begin(), host.end(), host.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::string port = ":" + std::to_string(port_);
-        if (host != "127.0.0.1" + port && host != "localhost" + port) {
-            plain(res, 403, "Forbidden");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    }
-
-    void serve(const httplib::Request& req, httplib::Response& res)
-    {
-        const std::string playerPrefix = std::string("/") + PlayerFolderName + "/";
-        TServedPath served;
-        if (!playerFolder_.empty() && req.path.rfind(playerPrefix, 0) == 0)
-            served = ResolveServedPath(playerFolder_, req.path.substr(playerPrefix.size() - 1));
-        else
-            served = ResolveServedPath(gameFolder_, req.path);
-
-        if (served.kind == TServedKind::Forbidden)
-            return plain(res, 403, "Forbidden");
-        if (served.kind == TServedKind::NotFound)
-            return plain(res, 404, "Not Found");
-
-        // Named as asked for: a symlink serves its target's bytes as the kind the page expects.
-        const std::string asked = fs::path(req.path).filename().string();
-        const std::string type = ContentTypeFor(asked);
-        if (isPage(type)) {
-            std::string bytes;
-            if (!readWhole(served.file, bytes))
-                return plain(res, 404, "Not Found");
-            setCommonHeaders(res);
-            res.set_content(AddPlayerToPage(bytes), type);
-            return;
-        }
-        // Media may be large, and sounds are fetched in ranges: read only what is sent.
-        auto in = std::make_shared<std::ifstream>(served.file, std::ios::binary);
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(served.file, ec);
-        if (!*in || ec)
-            return plain(res, 404, "Not Found");
-        setCommonHeaders(res);
-        res.set_content_provider(static_cast<std::size_t>(size), type,
-                                 [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                     char buffer[64 * 1024];
-                                     in->clear();
-                                     in->seekg(static_cast<std::streamoff>(offset));
-                                     const std::size_t want = std::min(length, sizeof buffer);
-                                     in->read(buffer, static_cast<std::streamsize>(want));
-                                     const std::streamsize got = in->gcount();
-                                     // A file cut short since its size was taken ends the answer.
-                                     return got > 0 && sink.write(buffer, static_cast<std::size_t>(got));
-                                 });
-    }
-
-    static void setCommonHeaders(httplib::Response& res)
-    {
-        // The author rebuilds and reloads: never show a stale copy.
-        res.set_header("Cache-Control", "no-store");
-        res.set_header("X-Content-Type-Options", "nosniff");
+        log_->Push(request);
     }
 
     const std::string gameFolder_;
     const std::string playerFolder_;
-    httplib::Server server_;
+    const std::shared_ptr<TLogSinks> sinks_ = std::make_shared<TLogSinks>();
+    std::unique_ptr<TLogQueue<TPreviewRequest>> log_;
+    std::unique_ptr<TServing> serving_;
     std::thread thread_;
     std::atomic<bool> ended_{false};
-    int port_ = 0;
+    std::atomic<int> port_{0};
     mutable std::mutex mutex_;
-    static constexpr std::size_t kKeptRequests = 10000;
     std::deque<TPreviewRequest> requests_;
-    std::function<void(const TPreviewRequest&)> log_;
 };
 
 TPreviewServer::TPreviewServer(std::string gameFolder, std::string playerFolder)
@@ -219,7 +247,13 @@ TPreviewServer::TPreviewServer(std::string gameFolder, std::string playerFolder)
 
 TPreviewServer::~TPreviewServer() { Stop(); }
 
-void TPreviewServer::SetRequestLog(std::function<void(const TPreviewRequest&)> log) { impl_->setLog(std::move(log)); }
+void TPreviewServer::SetRequestLog(std::function<void(const TPreviewRequest&)> log,
+                                   std::function<void(std::size_t)> notLogged)
+{
+    impl_->setLog(std::move(log), std::move(notLogged));
+}
+
+bool TPreviewServer::FlushRequestLog(std::chrono::milliseconds wait) { return impl_->flushLog(wait); }
 
 void TPreviewServer::Start()
 {

@@ -4,8 +4,11 @@
 // It listens on 127.0.0.1 alone, on a free port, and answers GET and HEAD only, with files of
 // the game folder (read-only, never outside it) and, under /ruffle/, the browser player's
 // files. Pages (.html) are sent with the player added; the files on disk are never changed.
+// One thread serves every connection; what a client may hold is bounded (previewlimits.h).
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,7 +17,7 @@
 #include <vector>
 
 // Why the server could not start, for a front end to word in its own language.
-enum class TPreviewFailure { NotAFolder, NoFreePort, StoppedAtStart };
+enum class TPreviewFailure { NotAFolder, NoFreePort };
 
 class EPreviewError : public std::runtime_error {
 public:
@@ -29,6 +32,7 @@ struct TPreviewRequest {
     std::string method;
     std::string path; // decoded, without the query
     int status = 0;
+    std::string note; // what the author should know about this answer, if anything
 };
 
 class TPreviewServer {
@@ -40,13 +44,22 @@ public:
     TPreviewServer(const TPreviewServer&) = delete;
     TPreviewServer& operator=(const TPreviewServer&) = delete;
 
-    // Called from the server's threads after each answer, before Start returns for none.
-    void SetRequestLog(std::function<void(const TPreviewRequest&)> log);
+    // `log` is called with each request answered, in order, from a thread of the server's
+    // own, so that a log that blocks (a terminal paused, a pipe nobody reads) never holds up
+    // serving. When it falls too far behind, requests are dropped from it, and `notLogged`
+    // is told how many, in their place. Requests() keeps them all the same. A log still
+    // stuck when the server stops is left to return on its own: what it uses must outlive it.
+    void SetRequestLog(std::function<void(const TPreviewRequest&)> log,
+                       std::function<void(std::size_t)> notLogged = {});
+    // Waits at most `wait` for the log to have been given every request answered so far;
+    // true when it has.
+    bool FlushRequestLog(std::chrono::milliseconds wait);
 
     // Starts listening; raises EPreviewError when the folder is not one or no port is free.
     // Does nothing when already running.
     void Start();
-    // Stops and waits for the server's threads; safe to call when stopped.
+    // Closes every connection at once, whatever it is doing, and returns within a second;
+    // safe to call when stopped. The log gets what is still queued if it takes it at once.
     void Stop();
 
     bool Running() const;

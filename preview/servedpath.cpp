@@ -1,6 +1,7 @@
 #include "servedpath.h"
 
 #include <algorithm>
+#include <charconv>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,6 +15,28 @@ bool inside(const fs::path& folder, const fs::path& file)
 }
 
 } // namespace
+
+std::optional<std::string> RequestPath(std::string_view target)
+{
+    target = target.substr(0, target.find('?'));
+    if (target.empty() || target.front() != '/')
+        return std::nullopt;
+    std::string path;
+    path.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] != '%') {
+            path.push_back(target[i]);
+            continue;
+        }
+        const char* const digits = target.data() + i + 1;
+        unsigned byte = 0;
+        if (i + 2 >= target.size() || std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2)
+            return std::nullopt;
+        path.push_back(static_cast<char>(byte));
+        i += 2;
+    }
+    return path;
+}
 
 TServedPath ResolveServedPath(const fs::path& root, const std::string& requestPath)
 {
@@ -33,7 +56,7 @@ TServedPath ResolveServedPath(const fs::path& root, const std::string& requestPa
             relative /= segment;
         start = end + 1;
     }
-    if (relative.empty())
+    if (relative.empty() || requestPath.back() == '/')
         return {TServedKind::NotFound, {}};
 
     std::error_code ec;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,23 +29,30 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
+// Starts quelvor-cli play ARGS with `files` for its descriptors; its pid, or -1.
+pid_t spawnPlay(const std::vector<std::string>& args, const posix_spawn_file_actions_t& files)
+{
+    std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawn(&pid, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
 // quelvor-cli play running in the background; stopped with SIGINT at the latest when the test ends.
 class TPlaying {
 public:
     explicit TPlaying(const std::vector<std::string>& args, const fs::path& outFile) : outFile_(outFile)
     {
-        std::vector<std::string> all{QUELVOR_CLI_PATH, "play"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, (outFile.string() + ".err").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn(&pid_, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ);
+        pid_ = spawnPlay(args, files);
         posix_spawn_file_actions_destroy(&files);
     }
     ~TPlaying()
@@ -105,6 +115,99 @@ void buildSample(const fs::path& dest, const std::vector<std::string>& extra = {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 }
 
+// quelvor-cli play with its stdout on a pipe of one page, which the test reads only when told.
+class TPlayingToAPipe {
+public:
+    explicit TPlayingToAPipe(const std::vector<std::string>& args)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(ends[1], F_SETPIPE_SZ, 4096); // full after a hundred lines or so
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_ = spawnPlay(args, files);
+        posix_spawn_file_actions_destroy(&files);
+        ::close(ends[1]);
+        out_ = ends[0];
+    }
+    ~TPlayingToAPipe()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+
+    // Reads what play has printed until `text` turns up (true), the pipe closes, or `wait` ends.
+    bool ReadUntil(const std::string& text, std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        while (printed_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd watch{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            printed_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    int Port() const
+    {
+        const std::size_t at = printed_.find("address http://127.0.0.1:");
+        return at == std::string::npos ? 0 : std::atoi(printed_.c_str() + at + 25);
+    }
+
+    // SIGINT, then the exit status once it has ended, waiting for it at most `wait`
+    // (-1 when it has not ended by then, or not by exiting).
+    int Interrupt(std::chrono::milliseconds wait)
+    {
+        ::kill(pid_, SIGINT);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done != pid_)
+            return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& Printed() const { return printed_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string printed_;
+};
+
+// Many more requests than the pipe and the queue before it hold, as fast as they go.
+int flood(int port, int requests)
+{
+    int answered = 0;
+    for (int sent = 0; sent < requests; sent += 100)
+        answered += PipelinedHeads(port, "/vetrolo.swf", std::min(100, requests - sent));
+    return answered;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 TEST(CliPlay, ServesTheGameUntilInterrupted)
@@ -141,6 +244,45 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
         EXPECT_EQ(play.err(), "");
     }
     EXPECT_EQ(ReadFile(dest / "primeiro \xC3\xA1rbore.html"), page);
+}
+
+// Output nobody reads (a full pipe, a terminal paused with Ctrl+S) holds up neither serving
+// nor stopping; once read again, it tells how many requests it could not log.
+TEST(CliPlay, OutputNobodyReadsBlocksNothing)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "xogo";
+    buildSample(dest);
+    constexpr int kRequests = 2500;
+
+    for (const bool readAgain : {false, true}) {
+        SCOPED_TRACE(readAgain ? "read again before Ctrl+C" : "never read again");
+        TPlayingToAPipe play({dest.string()});
+        ASSERT_TRUE(play.ReadUntil("/xogo.html\n")) << play.Printed();
+        const int port = play.Port();
+        ASSERT_NE(port, 0) << play.Printed();
+
+        EXPECT_EQ(flood(port, kRequests), kRequests);
+        EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
+        if (!readAgain) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(play.Interrupt(std::chrono::seconds(5)), 0);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+            continue;
+        }
+        ASSERT_TRUE(play.ReadUntil("requests not logged\n")) << play.Printed().substr(play.Printed().size() - 500);
+        EXPECT_EQ(play.Interrupt(std::chrono::seconds(5)), 0);
+        play.ReadUntil("stopped\n", std::chrono::seconds(5));
+        const std::string& out = play.Printed();
+        ASSERT_GE(out.size(), 17u);
+        EXPECT_EQ(out.substr(out.size() - 17), "stopping\nstopped\n");
+        // Every request printed or counted.
+        std::size_t notLogged = 0;
+        for (std::size_t at = out.find("\n... "); at != std::string::npos; at = out.find("\n... ", at + 1))
+            notLogged += std::stoul(out.substr(at + 5));
+        EXPECT_GT(notLogged, 0u);
+        EXPECT_EQ(countOf(out, "\nrequest ") + notLogged, static_cast<std::size_t>(kRequests) + 1);
+    }
 }
 
 TEST(CliPlay, APageNamedOnTheCommandLine)

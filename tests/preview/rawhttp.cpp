@@ -30,7 +30,94 @@ int connectTo(const std::string& address, int port)
     return fd;
 }
 
+// The status line and fields of `raw`'s head, which ends at `headEnd`.
+void readHead(const std::string& raw, std::size_t headEnd, TRawResponse& response)
+{
+    response.status = std::atoi(raw.c_str() + 9);
+    std::size_t line = raw.find("\r\n") + 2;
+    while (line < headEnd) {
+        const std::size_t next = raw.find("\r\n", line);
+        const std::string field = raw.substr(line, next - line);
+        const std::size_t colon = field.find(':');
+        if (colon != std::string::npos) {
+            std::string name = field.substr(0, colon);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::size_t value = field.find_first_not_of(' ', colon + 1);
+            response.headers[name] = value == std::string::npos ? std::string() : field.substr(value);
+        }
+        line = next + 2;
+    }
+}
+
 } // namespace
+
+int OpenConnection(int port)
+{
+    return connectTo("127.0.0.1", port);
+}
+
+TRawResponse TakeResponse(std::string& raw, bool toHead)
+{
+    TRawResponse response;
+    const std::size_t headEnd = raw.find("\r\n\r\n");
+    if (raw.rfind("HTTP/1.1 ", 0) != 0 || headEnd == std::string::npos)
+        return response;
+    readHead(raw, headEnd, response);
+    const auto length = response.headers.find("content-length");
+    const std::size_t bodySize = toHead || length == response.headers.end() ? 0 : std::stoull(length->second);
+    if (raw.size() < headEnd + 4 + bodySize)
+        return TRawResponse();
+    response.body = raw.substr(headEnd + 4, bodySize);
+    raw.erase(0, headEnd + 4 + bodySize);
+    return response;
+}
+
+bool SendAll(int fd, const std::string& bytes)
+{
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::vector<TRawResponse> ReadResponses(int fd, const std::vector<bool>& toHead, std::chrono::seconds wait)
+{
+    std::vector<TRawResponse> answers;
+    std::string raw;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    char buffer[65536];
+    for (;;) {
+        for (TRawResponse next; answers.size() < toHead.size() &&
+                                (next = TakeResponse(raw, toHead[answers.size()])).status != 0;)
+            answers.push_back(next);
+        if (answers.size() == toHead.size() || std::chrono::steady_clock::now() >= deadline)
+            return answers;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0); // times out after five seconds
+        if (n <= 0)
+            return answers;
+        raw.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+int PipelinedHeads(int port, const std::string& target, int count)
+{
+    const int fd = connectTo("127.0.0.1", port);
+    if (fd < 0)
+        return 0;
+    std::string requests;
+    for (int i = 0; i < count; ++i)
+        requests += "HEAD " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    int ok = 0;
+    if (SendAll(fd, requests))
+        for (const TRawResponse& answer : ReadResponses(fd, std::vector<bool>(static_cast<std::size_t>(count), true)))
+            ok += answer.status == 200;
+    ::close(fd);
+    return ok;
+}
 
 bool Connects(const std::string& address, int port)
 {
@@ -61,20 +148,7 @@ TRawResponse RawRequest(int port, const std::string& method, const std::string& 
     const std::size_t headEnd = raw.find("\r\n\r\n");
     if (raw.rfind("HTTP/1.1 ", 0) != 0 || headEnd == std::string::npos)
         return response;
-    response.status = std::atoi(raw.c_str() + 9);
-    std::size_t line = raw.find("\r\n") + 2;
-    while (line < headEnd) {
-        const std::size_t next = raw.find("\r\n", line);
-        const std::string field = raw.substr(line, next - line);
-        const std::size_t colon = field.find(':');
-        if (colon != std::string::npos) {
-            std::string name = field.substr(0, colon);
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            response.headers[name] = field.substr(field.find_first_not_of(' ', colon + 1));
-        }
-        line = next + 2;
-    }
+    readHead(raw, headEnd, response);
     response.body = raw.substr(headEnd + 4);
     return response;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "servedpath.h"
@@ -49,6 +51,10 @@ TEST(ServedPath, StaysInsideTheGameFolder)
         {"/motor.swf", TServedKind::File, "vetrolo.swf"}, // a symlink that stays inside
         {"/non-existe.swf", TServedKind::NotFound, {}},
         {"/xogopreg", TServedKind::NotFound, {}}, // a folder is no file
+        {"/xogopreg/", TServedKind::NotFound, {}},
+        {"/vetrolo.swf/", TServedKind::NotFound, {}}, // a trailing "/" names a folder, never the file
+        {"/xogopreg/preguntas.xml/", TServedKind::NotFound, {}},
+        {"/xogopreg/preguntas.xml//", TServedKind::NotFound, {}},
         {"/", TServedKind::NotFound, {}},
         {"/../segredo.txt", TServedKind::Forbidden, {}},
         {"/xogopreg/../vetrolo.swf", TServedKind::Forbidden, {}},
@@ -79,4 +85,27 @@ TEST(ServedPath, AbsolutePathsAreReadInsideTheFolder)
     const std::string absolute = (root.path() / "segredo.txt").string();
     EXPECT_EQ(ResolveServedPath(game, absolute).kind, TServedKind::NotFound) << absolute;
     EXPECT_EQ(ResolveServedPath(game, "/" + absolute).kind, TServedKind::NotFound) << absolute;
+}
+
+TEST(RequestPath, DecodesTheTargetAndDropsTheQuery)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"/xogo.html", "/xogo.html"},
+        {"/%C3%A1rbore%20grande.wav", "/\xC3\xA1rbore grande.wav"},
+        {"/a+b", "/a+b"}, // "+" is a space in queries alone
+        {"/xogo.html?v=2", "/xogo.html"},
+        {"/?", "/"},
+        {"/%2e%2e/segredo.txt", "/../segredo.txt"}, // decoded here, refused when resolved
+        {"/xogo.html%2F", "/xogo.html/"},
+        {"/a%00b", std::string("/a\0b", 4)},
+        {"/a%zzb", std::nullopt},
+        {"/a%2", std::nullopt},
+        {"/a%", std::nullopt},
+        {"xogo.html", std::nullopt},
+        {"http://127.0.0.1/xogo.html", std::nullopt},
+        {"*", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [target, path] : cases)
+        EXPECT_EQ(RequestPath(target), path) << target;
 }

@@ -1,0 +1,506 @@
+// The preview server against slow, idle and hostile clients on 127.0.0.1: whatever they do,
+// others are answered, memory stays bounded and Stop returns at once. These check liveness
+// with generous bounds (a loaded machine, a sanitizer build), not speed.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launchpage.h"
+#include "playerpage.h"
+#include "previewlimits.h"
+#include "previewserver.h"
+#include "rawhttp.h"
+#include "tempfolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+namespace {
+
+// Far more than any of these should take, however loaded the machine.
+constexpr auto kPrompt = 2s;
+
+std::string host(int port)
+{
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+// True when the server has closed `fd` (end of stream or reset) within `wait`; whatever else
+// arrives first is read and dropped.
+bool closedWithin(int fd, std::chrono::milliseconds wait)
+{
+    const auto deadline = TClock::now() + wait;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd watch{fd, POLLIN, 0};
+        if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            return true;
+    }
+}
+
+// This process's memory in KB, from /proc/self/status: "VmRSS" now, "VmHWM" its peak.
+long memoryKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// Starts the peak anew, so that VmHWM tells what happened since.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A client that sends a request header one byte at a time, until told to stop or refused.
+class TDripper {
+public:
+    TDripper(int port, std::chrono::milliseconds every) : fd_(OpenConnection(port))
+    {
+        thread_ = std::thread([this, port, every] {
+            const std::string header = "GET /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) +
+                                       "\r\nUser-Agent: a dripper\r\nX-Padding: " + std::string(200, 'd') + "\r\n\r\n";
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (const char c : header) {
+                if (stop_ || ::send(fd_, &c, 1, MSG_NOSIGNAL) != 1)
+                    return;
+                ++sent_;
+                if (wake_.wait_for(lock, every, [this] { return stop_; }))
+                    return;
+            }
+        });
+    }
+    ~TDripper()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        ::close(fd_);
+    }
+
+    int fd() const { return fd_; }
+    int sent()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent_;
+    }
+
+private:
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    int sent_ = 0;
+    std::thread thread_;
+};
+
+// Waits for `ready` to hold, checking every few milliseconds for at most `wait`.
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds wait = 10s)
+{
+    const auto deadline = TClock::now() + wait;
+    while (!ready()) {
+        if (TClock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+struct TGame {
+    TGame()
+    {
+        for (std::size_t i = 0; i < engine.size(); ++i)
+            engine[i] = static_cast<char>('A' + i % 26);
+        WriteTestFile(folder / "xogo.html", page);
+        WriteTestFile(folder / "vetrolo.swf", engine);
+        WriteTestFile(folder / "xogopreg/preguntas.xml", "<xogo/>");
+        WriteTestFile(folder / "baleiro.txt", "");
+        WriteTestFile(player / "ruffle.js", "/* player */");
+        // Far more than the socket buffers hold, so that a client reading nothing stalls it;
+        // sparse, so that it costs no disk.
+        WriteTestFile(folder / "xogopreg/longo.wav", "RIFF");
+        fs::resize_file(folder / "xogopreg/longo.wav", 256 * 1024 * 1024);
+    }
+
+    TTempFolder root;
+    const fs::path folder = root.path() / "xogo";
+    const fs::path player = root.path() / "ruffle";
+    const std::string page = LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699);
+    std::string engine = std::string(558, '\0'); // the size of the stand-in engine
+};
+
+using THostileCase = void (*)(TGame&, TPreviewServer&, int port);
+
+struct TCase {
+    const char* name;
+    THostileCase run;
+};
+
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.name; }
+
+// Stop, and every kind of connection it must close at once: one idle, one dripping its
+// header, one whose client reads nothing of a long answer, one whose client reads all of it.
+void stopWithConnectionsInEveryState(TGame&, TPreviewServer& server, int port)
+{
+    const int idle = OpenConnection(port);
+    TDripper dripper(port, 100ms);
+    const int stalled = OpenConnection(port);
+    ASSERT_TRUE(SendAll(stalled, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    ASSERT_TRUE(eventually([&] { return dripper.sent() >= 3; }));
+    std::this_thread::sleep_for(200ms); // the long answer fills the socket buffers meanwhile
+
+    const auto start = TClock::now();
+    server.Stop();
+    EXPECT_LT(TClock::now() - start, kPrompt);
+    EXPECT_FALSE(Connects("127.0.0.1", port));
+    EXPECT_TRUE(closedWithin(idle, kPrompt));
+    EXPECT_TRUE(closedWithin(dripper.fd(), kPrompt));
+    EXPECT_TRUE(closedWithin(stalled, kPrompt)) << "the long answer was cut short";
+    ::close(idle);
+    ::close(stalled);
+}
+
+void destroyingTheServerWithADripper(TGame& game, TPreviewServer&, int)
+{
+    auto other = std::make_unique<TPreviewServer>(game.folder.string(), game.player.string());
+    other->Start();
+    TDripper dripper(other->Port(), 100ms);
+    ASSERT_TRUE(eventually([&] { return dripper.sent() >= 3; }));
+    const auto start = TClock::now();
+    other.reset();
+    EXPECT_LT(TClock::now() - start, kPrompt);
+    EXPECT_TRUE(closedWithin(dripper.fd(), kPrompt));
+}
+
+void eightDrippersAndANormalRequest(TGame& game, TPreviewServer&, int port)
+{
+    std::vector<std::unique_ptr<TDripper>> drippers;
+    for (int i = 0; i < 8; ++i)
+        drippers.push_back(std::make_unique<TDripper>(port, 200ms));
+    ASSERT_TRUE(eventually([&] { return drippers.back()->sent() >= 2; }));
+    const TRawResponse got = RawRequest(port, "GET", "/vetrolo.swf");
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.body, game.engine);
+}
+
+// More idle connections than the server keeps: the oldest go, a normal request is answered,
+// and the rest (a connection kept alive after an answer too) close once idle for long.
+void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
+{
+    const int keptAlive = OpenConnection(port);
+    ASSERT_TRUE(SendAll(keptAlive, "HEAD /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    ASSERT_EQ(ReadResponses(keptAlive, {true}).size(), 1u);
+
+    const std::size_t count = preview_limits::kMaxConnections + 44;
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int fd = OpenConnection(port);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        idle.push_back(fd);
+    }
+    const TRawResponse got = RawRequest(port, "GET", "/vetrolo.swf");
+    EXPECT_EQ(got.status, 200);
+    EXPECT_TRUE(closedWithin(keptAlive, kPrompt)) << "the one idle longest goes first";
+    EXPECT_TRUE(closedWithin(idle.front(), kPrompt));
+
+    const auto deadline = TClock::now() + preview_limits::kIdleTimeout + 10s;
+    std::size_t closed = 0;
+    for (const int fd : idle) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        closed += closedWithin(fd, std::max(left, std::chrono::milliseconds(1)));
+        ::close(fd);
+    }
+    ::close(keptAlive);
+    EXPECT_EQ(closed, count) << "idle connections are not kept";
+}
+
+// A header just under the limit is answered, one over it gets 431. Header lines without end
+// are refused likewise, with the server's memory (this process's) growing by little more
+// than one header, however much is sent.
+void aHeaderFlood(TGame&, TPreviewServer&, int port)
+{
+    const std::size_t limit = preview_limits::kMaxHeaderBytes;
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "X-Long: " + std::string(limit - 1024, 'l') + "\r\n").status,
+              200);
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "X-Long: " + std::string(limit, 'l') + "\r\n").status,
+              431);
+
+    constexpr std::size_t kFlood = 256 * 1024 * 1024;
+    const int fd = OpenConnection(port);
+    resetPeakMemory();
+    const long before = memoryKb("VmRSS");
+    std::atomic<std::size_t> sent{0};
+    std::thread flood([&] {
+        const std::string line = "X-Fill: " + std::string(1014, 'f') + "\r\n";
+        std::string block;
+        while (block.size() < 64 * 1024)
+            block += line;
+        if (!SendAll(fd, "GET /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n"))
+            return;
+        // Bounded: the server drops the connection a little after refusing it.
+        while (sent < kFlood && SendAll(fd, block))
+            sent += block.size();
+    });
+    const std::vector<TRawResponse> answers = ReadResponses(fd, {false});
+    flood.join();
+    ::close(fd);
+    const long grown = memoryKb("VmHWM") - before;
+    EXPECT_LT(grown, 32 * 1024) << "KB, with " << sent / (1024 * 1024) << " MB sent";
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].status, 431);
+}
+
+void rangesAsRfc9110(TGame& game, TPreviewServer&, int port)
+{
+    const std::string& file = game.engine;
+    struct TRange {
+        std::string range;
+        int status;
+        std::string contentRange; // empty: none
+        std::string body;         // for 200 and 206
+    };
+    const std::vector<TRange> cases{
+        {"bytes=100-199", 206, "bytes 100-199/558", file.substr(100, 100)},
+        {"bytes=0-0", 206, "bytes 0-0/558", file.substr(0, 1)},
+        {"bytes=557-", 206, "bytes 557-557/558", file.substr(557)},
+        {"bytes=0-99999", 206, "bytes 0-557/558", file},
+        {"bytes=0-99999999999999999999999", 206, "bytes 0-557/558", file},
+        {"bytes=-10", 206, "bytes 548-557/558", file.substr(548)},
+        {"bytes=-1000", 206, "bytes 0-557/558", file},
+        {"Bytes=10-19", 206, "bytes 10-19/558", file.substr(10, 10)}, // the unit in any case
+        {"bytes=5000-", 416, "bytes */558", ""},
+        {"bytes=558-", 416, "bytes */558", ""},
+        {"bytes=99999999999999999999999-", 416, "bytes */558", ""},
+        {"bytes=-0", 416, "bytes */558", ""},
+        {"bytes=0-10,20-30", 200, "", file}, // several: the whole file
+        {"bytes=10-5", 200, "", file},       // malformed ones are ignored
+        {"bytes=abc", 200, "", file},
+        {"bytes=", 200, "", file},
+        {"items=0-10", 200, "", file},
+    };
+    for (const TRange& c : cases) {
+        TRawResponse got = RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "Range: " + c.range + "\r\n");
+        EXPECT_EQ(got.status, c.status) << c.range;
+        EXPECT_EQ(got.headers.count("content-range") ? got.headers.at("content-range") : "", c.contentRange) << c.range;
+        EXPECT_EQ(got.headers["content-length"], std::to_string(got.body.size())) << c.range << ": the bytes really sent";
+        if (c.status != 416) {
+            EXPECT_EQ(got.body, c.body) << c.range;
+        }
+    }
+
+    TRawResponse got = RawRequest(port, "HEAD", "/vetrolo.swf", "", "127.0.0.1", "Range: bytes=0-99\r\n");
+    EXPECT_EQ(got.status, 206);
+    EXPECT_EQ(got.headers["content-length"], "100");
+    EXPECT_EQ(got.body, "");
+    got = RawRequest(port, "GET", "/vetrolo.swf", "", "127.0.0.1", "Range: bytes=0-99\r\nIf-Range: \"x\"\r\n");
+    EXPECT_EQ(got.status, 200) << "no validator of ours matches";
+    EXPECT_EQ(got.body, file);
+    got = RawRequest(port, "GET", "/baleiro.txt", "", "127.0.0.1", "Range: bytes=0-\r\n");
+    EXPECT_EQ(got.status, 416);
+    EXPECT_EQ(got.headers["content-range"], "bytes */0");
+    // The player goes into the whole page: a page ignores Range.
+    got = RawRequest(port, "GET", "/xogo.html", "", "127.0.0.1", "Range: bytes=0-99\r\n");
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.headers.count("content-range"), 0u);
+    EXPECT_EQ(got.body, AddPlayerToPage(game.page));
+}
+
+void twentyPipelinedRequests(TGame& game, TPreviewServer& server, int port)
+{
+    struct TAsked {
+        std::string method, target;
+        int status;
+        std::string body;
+    };
+    std::vector<TAsked> asked;
+    for (int i = 0; i < 5; ++i) {
+        asked.push_back({"GET", "/vetrolo.swf", 200, game.engine});
+        asked.push_back({"HEAD", "/xogo.html", 200, ""});
+        asked.push_back({"GET", "/non-existe-" + std::to_string(i) + ".png", 404, "Not Found\n"});
+        asked.push_back({"GET", "/xogopreg/preguntas.xml", 200, "<xogo/>"});
+    }
+    std::string requests;
+    std::vector<bool> toHead;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        requests += asked[i].method + " " + asked[i].target + " HTTP/1.1\r\nHost: " + host(port) + "\r\n" +
+                    (i + 1 == asked.size() ? "Connection: close\r\n" : "") + "\r\n";
+        toHead.push_back(asked[i].method == "HEAD");
+    }
+    const int fd = OpenConnection(port);
+    ASSERT_TRUE(SendAll(fd, requests));
+    const std::vector<TRawResponse> answers = ReadResponses(fd, toHead);
+    EXPECT_TRUE(closedWithin(fd, kPrompt)) << "the last asked to close";
+    ::close(fd);
+    ASSERT_EQ(answers.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_EQ(answers[i].status, asked[i].status) << i << ": " << asked[i].target;
+        EXPECT_EQ(answers[i].body, asked[i].body) << i << ": " << asked[i].target;
+    }
+    const std::vector<TPreviewRequest> logged = server.Requests();
+    ASSERT_EQ(logged.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(logged[i].method + " " + logged[i].path, asked[i].method + " " + asked[i].target) << "in order";
+}
+
+// A path ending in "/" names a folder: never the file before it, raw.
+void aTrailingSlash(TGame&, TPreviewServer&, int port)
+{
+    for (const char* target :
+         {"/xogo.html/", "/xogo.html%2F", "/vetrolo.swf/", "/xogopreg/preguntas.xml/", "/xogopreg/", "/ruffle/ruffle.js/"}) {
+        const TRawResponse got = RawRequest(port, "GET", target);
+        EXPECT_EQ(got.status, 404) << target;
+        EXPECT_EQ(got.body, "Not Found\n") << target;
+    }
+}
+
+// A page too large to read whole goes out as it is on disk, in the pieces asked for, and the
+// log says it got no player.
+void aLargeSparsePage(TGame& game, TPreviewServer& server, int port)
+{
+    const std::string start = "<html><head><title>grande</title></head><body>";
+    const std::uintmax_t size = 1024ull * 1024 * 1024;
+    WriteTestFile(game.folder / "grande.html", start);
+    fs::resize_file(game.folder / "grande.html", size); // sparse: no disk used
+    resetPeakMemory();
+    const long before = memoryKb("VmRSS");
+
+    TRawResponse got = RawRequest(port, "HEAD", "/grande.html");
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.headers["content-length"], std::to_string(size));
+    EXPECT_EQ(got.headers["content-type"], "text/html; charset=utf-8");
+    got = RawRequest(port, "GET", "/grande.html", "", "127.0.0.1", "Range: bytes=0-99\r\n");
+    EXPECT_EQ(got.status, 206);
+    EXPECT_EQ(got.headers["content-range"], "bytes 0-99/" + std::to_string(size));
+    EXPECT_EQ(got.body, start + std::string(100 - start.size(), '\0'));
+    // The whole of it, of which the client reads the start only.
+    const int fd = OpenConnection(port);
+    ASSERT_TRUE(SendAll(fd, "GET /grande.html HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    std::string raw;
+    char buffer[65536];
+    for (ssize_t n; raw.size() < 256 * 1024 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw.substr(0, 200);
+    EXPECT_NE(raw.find("\r\n\r\n" + start), std::string::npos) << "as it is on disk, without the player";
+    EXPECT_EQ(raw.find("RufflePlayer"), std::string::npos);
+
+    EXPECT_LT(memoryKb("VmHWM") - before, 64 * 1024) << "KB";
+    const std::vector<TPreviewRequest> logged = server.Requests();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.back().note.find("without the player"), std::string::npos) << logged.back().note;
+    EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").body, AddPlayerToPage(game.page)) << "a small page still gets it";
+}
+
+// A log sink that blocks: requests keep being answered, what the log could not take is
+// counted, and Stop returns with the sink still stuck.
+void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
+{
+    struct TSink {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        std::size_t logged = 0;
+        std::size_t notLogged = 0;
+    };
+    const auto sink = std::make_shared<TSink>();
+    server.SetRequestLog(
+        [sink](const TPreviewRequest&) {
+            std::unique_lock<std::mutex> lock(sink->mutex);
+            sink->changed.wait(lock, [&] { return sink->open; });
+            ++sink->logged;
+        },
+        [sink](std::size_t count) {
+            std::lock_guard<std::mutex> lock(sink->mutex);
+            sink->notLogged += count;
+        });
+    const auto setOpen = [&](bool open) {
+        {
+            std::lock_guard<std::mutex> lock(sink->mutex);
+            sink->open = open;
+        }
+        sink->changed.notify_all();
+    };
+
+    const int total = static_cast<int>(preview_limits::kLogQueueCapacity) + 600;
+    int answered = 0;
+    for (int sent = 0; sent < total; sent += 100)
+        answered += PipelinedHeads(port, "/vetrolo.swf", std::min(100, total - sent));
+    EXPECT_EQ(answered, total);
+    EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(total)) << "the kept requests miss none";
+
+    setOpen(true);
+    const auto accounted = [&] {
+        std::lock_guard<std::mutex> lock(sink->mutex);
+        return sink->logged + sink->notLogged == static_cast<std::size_t>(total);
+    };
+    EXPECT_TRUE(eventually(accounted)) << "every request is logged or counted";
+    {
+        std::lock_guard<std::mutex> lock(sink->mutex);
+        EXPECT_GT(sink->notLogged, 0u);
+    }
+
+    setOpen(false);
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200);
+    const auto start = TClock::now();
+    server.Stop();
+    EXPECT_LT(TClock::now() - start, kPrompt) << "Stop does not wait for the log";
+    setOpen(true); // the writer left behind comes back and ends
+}
+
+class PreviewServerUnderHostileClients : public ::testing::TestWithParam<TCase> {};
+
+} // namespace
+
+TEST_P(PreviewServerUnderHostileClients, OthersAreAnsweredAndStopIsPrompt)
+{
+    TGame game;
+    TPreviewServer server(game.folder.string(), game.player.string());
+    server.Start();
+    GetParam().run(game, server, server.Port());
+    if (server.Running()) {
+        EXPECT_EQ(RawRequest(server.Port(), "GET", "/vetrolo.swf").status, 200) << "still serving";
+        const auto start = TClock::now();
+        server.Stop();
+        EXPECT_LT(TClock::now() - start, kPrompt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewServerUnderHostileClients,
+    ::testing::Values(TCase{"StopWithConnectionsInEveryState", stopWithConnectionsInEveryState},
+                      TCase{"DestroyingTheServerWithADripper", destroyingTheServerWithADripper},
+                      TCase{"EightDrippersAndANormalRequest", eightDrippersAndANormalRequest},
+                      TCase{"HundredsOfIdleConnections", hundredsOfIdleConnections},
+                      TCase{"AHeaderFlood", aHeaderFlood},
+                      TCase{"RangesAsRfc9110", rangesAsRfc9110},
+                      TCase{"TwentyPipelinedRequests", twentyPipelinedRequests},
+                      TCase{"ATrailingSlash", aTrailingSlash},
+                      TCase{"ALargeSparsePage", aLargeSparsePage},
+                      TCase{"ALogSinkThatBlocks", aLogSinkThatBlocks}),
+    [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
