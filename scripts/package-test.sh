@@ -12,12 +12,15 @@
 #   purge, with nothing else of the package left;
 # - lintian on the package: no error (every tag it reports is printed).
 # The only network it uses is the Debian mirror that the machine's own apt configuration
-# names. Runs as root (chroot, mount); every step has a time limit, and /proc and /dev are
-# unmounted from the root whatever happens.
+# names. Runs as root (chroot, mount). Every step has a time limit and the whole test a budget
+# (QUELVOR_PACKAGE_TEST_BUDGET seconds, 2400 unless set); /proc and /dev are unmounted from
+# the root whatever happens, and the root is removed after a run that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 started=$SECONDS
+budget=${QUELVOR_PACKAGE_TEST_BUDGET:-2400}
+deadline=$((SECONDS + budget))
 
 if [ "$(id -u)" != 0 ]; then
   echo "package-test.sh: must run as root (debootstrap, chroot, mount)" >&2
@@ -31,6 +34,12 @@ mkdir -p "$work"
 
 step() { echo "-- package test [$((SECONDS - started)) s]: $*"; }
 fail() { echo "package test FAILED: $*" >&2; exit 1; }
+# A step's time limit: what it may take, but never past the test's budget.
+limit() {
+  local left=$((deadline - SECONDS))
+  [ $left -gt 0 ] || fail "out of time: the test's budget of $budget s is spent"
+  echo $(($1 < left ? $1 : left))
+}
 
 # ---------------------------------------------------------------------------------------
 # The mirror and the apt settings, read from this machine's apt configuration.
@@ -78,6 +87,18 @@ if [ -n "$proxy" ] && [ -z "${http_proxy:-}" ]; then export http_proxy=$proxy; f
 # The root, its mounts, and what runs in it.
 
 mounted() { grep -q " $1 " /proc/self/mounts; }
+# Every mount below this test's folder (debootstrap's own ones too), deepest first.
+mounts_below() { awk -v dir="$work/" 'index($2, dir) == 1 { print $2 }' /proc/self/mounts | sort -r; }
+unmount_below() {
+  local m
+  for m in $(mounts_below); do umount "$m" 2>/dev/null || umount -l "$m"; done
+  [ -z "$(mounts_below)" ]
+}
+# Removes a folder of this test's, never across a mount.
+remove_tree() {
+  [ -z "$(mounts_below)" ] || fail "will not remove $1 while something is mounted below $work"
+  rm -rf --one-file-system "$1"
+}
 
 # Every process whose root is this run's root: only this test starts any there.
 root_pids() {
@@ -87,30 +108,38 @@ root_pids() {
   done
 }
 
-cleanup() {
-  local status=$? pid
-  set +e
+stop_root_processes() {
+  local pid
+  [ -n "$(root_pids)" ] || return 0
   for pid in $(root_pids); do kill -TERM "$pid" 2>/dev/null; done
   sleep 1
   for pid in $(root_pids); do kill -KILL "$pid" 2>/dev/null; done
-  for m in "$root/dev" "$root/proc"; do
-    if mounted "$m"; then umount "$m" 2>/dev/null || umount -l "$m"; fi
-  done
-  if mounted "$root/dev" || mounted "$root/proc"; then
-    echo "package test: could not unmount $root/dev or $root/proc" >&2
+}
+
+cleanup() {
+  local status=$?
+  set +e
+  stop_root_processes
+  if ! unmount_below; then
+    echo "package test: could not unmount $(mounts_below)" >&2
     status=1
+  elif [ "$status" = 0 ]; then
+    rm -rf --one-file-system "$root"
   fi
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# What a run that was killed may have left: processes in the root, mounts below the folder.
+stop_root_processes
+unmount_below || fail "cannot unmount what an earlier run left mounted: $(mounts_below)"
 
 # Runs a command in the root with a clean environment and a time limit in seconds.
 in_root() {
   local limit=$1
   shift
-  timeout --kill-after=10 "$limit" chroot "$root" /usr/bin/env -i \
+  timeout --kill-after=10 "$(limit "$limit")" chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"
 }
@@ -135,13 +164,13 @@ deb=build/quelvor_${version}_${arch}.deb
 step "lintian"
 lintian_out=$work/lintian.txt
 set +e
-timeout 600 lintian --display-info --pedantic "$deb" >"$lintian_out" 2>&1
+timeout "$(limit 600)" lintian --display-info --pedantic "$deb" >"$lintian_out" 2>&1
 lintian_status=$?
 set -e
 grep -v -e '^N:' -e '^running with root privileges' "$lintian_out" || true
 if [ $lintian_status -ne 0 ] || grep -q '^E: ' "$lintian_out"; then fail "lintian reports errors (status $lintian_status)"; fi
 # The tags the package overrides (packaging/lintian-overrides), once each.
-timeout 600 lintian --show-overrides "$deb" 2>/dev/null | sed -n 's/^O: \([^ ]* [^ ]*\) .*/\1/p' | sort | uniq -c |
+timeout "$(limit 600)" lintian --show-overrides "$deb" 2>/dev/null | sed -n 's/^O: \([^ ]* [^ ]*\) .*/\1/p' | sort | uniq -c |
   sed 's/^ *\([0-9]*\) \(.*\)/O: \2 (overridden, \1 paths)/' || true
 echo "lintian: no error; $(grep -c '^W: ' "$lintian_out" || true) warnings"
 
@@ -163,16 +192,14 @@ rm -rf "$next"
 # A clean Debian 12 root: made once, reused while complete and younger than 30 days.
 if [ ! -f "$base/.complete" ] || [ -n "$(find "$base/.complete" -mtime +30)" ]; then
   step "debootstrap --variant=minbase bookworm from $mirror (cached in $base)"
-  for m in "$base/proc" "$base/dev"; do mounted "$m" && fail "$m is mounted"; done
-  rm -rf --one-file-system "$base"
-  timeout 1800 debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  remove_tree "$base"
+  timeout "$(limit 1800)" debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -20 "$work/debootstrap.log"; fail "debootstrap failed"; }
   touch "$base/.complete"
 else
   step "the clean root from the cache ($base)"
 fi
-for m in "$root/proc" "$root/dev"; do mounted "$m" && fail "$m is still mounted from an earlier run"; done
-rm -rf --one-file-system "$root"
+remove_tree "$root"
 cp -a "$base" "$root"
 rm -f "$root/.complete"
 
