@@ -32,8 +32,10 @@ const char* const kUsage =
     "     complete (build), the server was stopped (play)\n"
     "  1  tree, media: the reader refused the file; check: a file has errors or missing media;\n"
     "     build: nothing was built, or the launch page could not be written\n"
-    "  2  usage error, or a file that cannot be read (tree, media)\n"
-    "  3  build: the game was built but is incomplete (a media file missing or a copy failed)\n";
+    "  2  a usage error, or a file that cannot be read (tree, media)\n"
+    "  3  build: a game built but incomplete (a file missing, a copy failed, an XML file with\n"
+    "     another root, a name differing only in letter case from another, a copy replaced by\n"
+    "     a namesake)\n";
 
 int usageError(const std::string& problem)
 {

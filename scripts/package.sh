@@ -5,7 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh run package
-bash scripts/build.sh run
+# A build tree that is there already is built as it is configured (with the tests, after the
+# test command); a new one holds only what the package needs.
+if [ -f build/CMakeCache.txt ]; then
+  cmake --build build -j "$(nproc)"
+else
+  bash scripts/build.sh run
+fi
 (cd build && cpack -G DEB)
 version=$(build/cli/quelvor-cli --version)
 deb="build/quelvor_${version#quelvor-cli }_$(dpkg --print-architecture).deb"
