@@ -17,7 +17,7 @@
 # the root whatever happens, and the root is removed after a run that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-repo=$PWD
+repo=$(pwd -P) # physical: the root's path is compared with /proc/PID/root
 started=$SECONDS
 budget=${QUELVOR_PACKAGE_TEST_BUDGET:-2400}
 deadline=$((SECONDS + budget))
@@ -44,7 +44,7 @@ limit() {
 # ---------------------------------------------------------------------------------------
 # The mirror and the apt settings, read from this machine's apt configuration.
 
-# "URI SUITE" for every Debian 12 source of the machine (one-line and deb822 forms).
+# "URI SUITE" for every package source of the machine (one-line and deb822 forms).
 host_sources() {
   {
     if [ -f /etc/apt/sources.list ]; then
@@ -73,11 +73,17 @@ host_sources() {
         END { flush() }
       ' "$f"
     done
-  } | awk '$2 ~ /^bookworm(-updates|-security)?$/' | sort -u
+  }
 }
 sources=$(host_sources)
+# The archive: the one the machine takes Debian 12 from, else its first other than the
+# security archive; the security archive likewise. The root gets Debian 12 from both,
+# whatever suite names the machine uses.
 mirror=$(awk '$2 == "bookworm" { print $1; exit }' <<<"$sources")
-[ -n "$mirror" ] || fail "no Debian 12 (bookworm) source in this machine's apt configuration"
+[ -n "$mirror" ] || mirror=$(awk '$2 !~ /security/ && $1 !~ /security/ { print $1; exit }' <<<"$sources")
+[ -n "$mirror" ] || fail "no Debian archive in this machine's apt configuration"
+security=$(awk '$2 == "bookworm-security" { print $1; exit }' <<<"$sources")
+[ -n "$security" ] || security=$(awk '$2 ~ /security/ || $1 ~ /security/ { print $1; exit }' <<<"$sources")
 # The apt settings that decide whether and how the mirror is reached.
 apt_settings=$(apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Date|Retries|ForceIPv4|ForceIPv6|(http|https)::(Proxy|Timeout))' || true)
 proxy=$(apt-config dump | sed -n 's/^Acquire::http::Proxy "\(.*\)";$/\1/p' | head -1)
@@ -86,7 +92,6 @@ if [ -n "$proxy" ] && [ -z "${http_proxy:-}" ]; then export http_proxy=$proxy; f
 # ---------------------------------------------------------------------------------------
 # The root, its mounts, and what runs in it.
 
-mounted() { grep -q " $1 " /proc/self/mounts; }
 # Every mount below this test's folder (debootstrap's own ones too), deepest first.
 mounts_below() { awk -v dir="$work/" 'index($2, dir) == 1 { print $2 }' /proc/self/mounts | sort -r; }
 unmount_below() {
@@ -204,7 +209,11 @@ cp -a "$base" "$root"
 rm -f "$root/.complete"
 
 # apt in the root: the machine's mirrors and settings; services never start in a chroot.
-awk '{ print "deb " $1 " " $2 " main" }' <<<"$sources" >"$root/etc/apt/sources.list"
+{
+  echo "deb $mirror bookworm main"
+  echo "deb $mirror bookworm-updates main"
+  if [ -n "$security" ]; then echo "deb $security bookworm-security main"; fi
+} >"$root/etc/apt/sources.list"
 rm -f "$root"/etc/apt/sources.list.d/*
 printf '%s\n' "$apt_settings" >"$root/etc/apt/apt.conf.d/99machine"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
