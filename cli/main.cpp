@@ -4,28 +4,42 @@
 #include <string>
 
 #include "commands.h"
+#include "quoting.h"
 
 namespace {
 
 using Command = int (*)(const Args&, std::ostream&, std::ostream&);
 
-int usage(std::ostream& err)
+// The one statement of how to call the program: --help prints it, a usage error prints it
+// after the problem, and the build turns it into the manual page (quelvor-cli.1), one section
+// for each block that a line ending in a colon opens.
+const char* const kUsage =
+    "usage: quelvor-cli COMMAND ARGS...\n"
+    "       quelvor-cli --help | help\n"
+    "       quelvor-cli --version\n"
+    "commands:\n"
+    "  tree FILE        show the tree the XML reader builds from FILE\n"
+    "  media FILE       list the media a questions or board file names\n"
+    "  check FILE...    check files before building a game\n"
+    "  build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] [--colour RRGGBB]\n"
+    "        [--with-player]\n"
+    "                   build a game folder, as \"Crear xogo\" does; with the player it also plays\n"
+    "                   in today's browsers\n"
+    "  play DIR [PAGE]  serve a built game on 127.0.0.1 and print the address to open in a\n"
+    "                   browser, as \"Probar o xogo\" does; runs until interrupted\n"
+    "exit status:\n"
+    "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
+    "     complete (build), the server was stopped (play)\n"
+    "  1  tree, media: the reader refused the file; check: a file has errors or missing media;\n"
+    "     build: nothing was built, or the launch page could not be written\n"
+    "  2  a usage error, or a file that cannot be read (tree, media)\n"
+    "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
+    "     them; a copy failed; an XML file with another root; a name differing only in letter\n"
+    "     case from another; a copy replaced by a namesake)\n";
+
+int usageError(const std::string& problem)
 {
-    err << "usage: quelvor-cli COMMAND ARGS...\n"
-           "commands:\n"
-           "  tree FILE        show the tree the XML reader builds from FILE\n"
-           "  media FILE       list the media a questions or board file names\n"
-           "  check FILE...    check files before building a game\n"
-           "  build --questions FILE --board FILE --dest DIR [--engine FILE] [--name NAME] [--colour RRGGBB]\n"
-           "        [--with-player]\n"
-           "                   build a game folder, as \"Crear xogo\" does; with the player it also plays\n"
-           "                   in today's browsers. Exit status: 0 for a complete game; 3 for a game\n"
-           "                   built but incomplete (a file missing, a copy failed, an XML file with\n"
-           "                   another root, a name differing only in letter case from another, a\n"
-           "                   copy replaced by a namesake); 1 when nothing was built or the page\n"
-           "                   could not be written; 2 for a usage error\n"
-           "  play DIR [PAGE]  serve a built game on 127.0.0.1 and print the address to open in a\n"
-           "                   browser, as \"Probar o xogo\" does; runs until interrupted\n";
+    std::cerr << "quelvor-cli: " << problem << '\n' << kUsage;
     return 2;
 }
 
@@ -41,10 +55,19 @@ int main(int argc, char** argv)
         {"play", &RunPlay},
     };
     if (argc < 2)
-        return usage(std::cerr);
-    const auto it = commands.find(argv[1]);
+        return usageError("a command is required");
+    const std::string name = argv[1];
+    if (name == "--help" || name == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "quelvor-cli " QUELVOR_VERSION "\n";
+        return 0;
+    }
+    const auto it = commands.find(name);
     if (it == commands.end())
-        return usage(std::cerr);
+        return usageError("unknown command " + Quote(name));
     const Args args(argv + 2, argv + argc);
     try {
         return it->second(args, std::cout, std::cerr);

@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Installs whichever of the packages in packages.txt are missing (Debian 12, as root).
+# Installs whichever packages of packages.txt are missing (Debian 12, as root), and unpacks
+# the browser player.
+#   bash scripts/install-deps.sh              # every set: building, running, packaging, testing
+#   bash scripts/install-deps.sh run          # what building and running the programs needs
+#   bash scripts/install-deps.sh run package  # and what making the Debian package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t wanted < <(grep -v '^\s*#' packages.txt | sed 's/\s*$//' | grep -v '^$')
+
+known=$(sed -n 's/^\[\([a-z]*\)\]\s*$/\1/p' packages.txt)
+sets=("$@")
+if [ ${#sets[@]} -eq 0 ]; then
+  mapfile -t sets <<<"$known"
+fi
+for set in "${sets[@]}"; do
+  if ! grep -qx "$set" <<<"$known"; then
+    echo "install-deps.sh: packages.txt has no set [$set]; it has: $(echo $known)" >&2
+    exit 2
+  fi
+done
+
+# The packages of the sets asked for: comments and blank lines skipped, "[SET]" lines switch.
+mapfile -t wanted < <(awk -v sets=" ${sets[*]} " '
+  { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+  /^\[[a-z]+\]$/ { set = substr($0, 2, length($0) - 2); next }
+  $0 != "" && index(sets, " " set " ") { print }
+' packages.txt)
 missing=()
 for pkg in "${wanted[@]}"; do
   # Node.js builds from elsewhere ship npm inside the nodejs package, and Debian's npm

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Quelvor.
+# Sets up, builds and starts Quelvor: installs only what building and running need, and
+# builds only the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/install-deps.sh run
+bash scripts/build.sh run
 if [ -x build/app/quelvor ]; then
   # Started in its own folder, where its help page lies.
   cd build/app

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, two minutes of fuzzing, then the
-# same suites built with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display: the window's tests run
-# offscreen.
+# Sets up, builds and runs every test: the normal build, two minutes of fuzzing, the same
+# suites built with AddressSanitizer and UndefinedBehaviorSanitizer, and last the Debian
+# package installed on a clean Debian root. Needs no display: the window's tests run
+# offscreen, and the package test starts its own virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,3 +20,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+echo "== the Debian package on a clean Debian 12 root"
+bash scripts/package-test.sh

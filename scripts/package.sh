@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/quelvor_VERSION_ARCH.deb with CPack's DEB generator, from a
+# build of the programs; installs what building and packaging need first (Debian 12, as root).
+# What goes where and the maintainer scripts: packaging/CMakeLists.txt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh run package
+# A build tree that is there already is built as it is configured (with the tests, after the
+# test command); a new one holds only what the package needs.
+if [ -f build/CMakeCache.txt ]; then
+  cmake --build build -j "$(nproc)"
+else
+  bash scripts/build.sh run
+fi
+(cd build && cpack -G DEB)
+version=$(build/cli/quelvor-cli --version)
+deb="build/quelvor_${version#quelvor-cli }_$(dpkg --print-architecture).deb"
+test -f "$deb"
+echo "$deb"
