@@ -29,8 +29,8 @@ TEST_F(SampleGameTest, BuildsThroughTheWindow)
         {QStringLiteral("xogopreg/preguntas.xml"), QStringLiteral("preguntas.xml")},
         {QStringLiteral("xogotaboleiro/taboleiro.xml"), QStringLiteral("taboleiro.xml")},
     };
-    for (const char* name : {"intro.wav", "ben.wav", "mal.wav", "acerto.wav", "erro.wav", "pregunta1.wav",
-                             "pregunta2.wav", "árbore grande.png", "castelo.png"})
+    for (const char* name : {"intro.mp3", "ben.mp3", "mal.mp3", "acerto.mp3", "erro.mp3", "pregunta1.mp3",
+                             "pregunta2.mp3", "árbore grande.png", "castelo.png"})
         expected[QStringLiteral("xogopreg/") + QString::fromUtf8(name)] = QStringLiteral("media/") + QString::fromUtf8(name);
     for (const char* name : {"fondo.png", "logo.png", "botonson.png", "axuda.png", "tabol.png", "marcador.png",
                              "crono.png", "botonpreguntas.png", "marco.png", "peza1.png", "peza2.png"})

@@ -56,7 +56,7 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
         {"xogopreg/preguntas.xml", ReadFile(kSample + "preguntas.xml")},
         {"xogotaboleiro/taboleiro.xml", ReadFile(kSample + "taboleiro.xml")},
     };
-    for (const char* name : {"intro.wav", "ben.wav", "mal.wav", "acerto.wav", "erro.wav", "pregunta1.wav", "pregunta2.wav",
+    for (const char* name : {"intro.mp3", "ben.mp3", "mal.mp3", "acerto.mp3", "erro.mp3", "pregunta1.mp3", "pregunta2.mp3",
                              "\xC3\xA1rbore grande.png", "castelo.png"})
         expected[std::string("xogopreg/") + name] = ReadFile(kSample + "media/" + name);
     for (const char* name : {"fondo.png", "logo.png", "botonson.png", "axuda.png", "tabol.png", "marcador.png", "crono.png",
