@@ -279,7 +279,7 @@ void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& fold
         folder = ExtractFilePath(path);
         docxml->LoadFromFile(path);
         const TXMLNodes& nodes = docxml->Nodes();
-        if (nodes.Count() > 0 && nodes.Items(0).Name == rootName)
+        if (nodes.Count() > 0 && nodes.Items(0).Name() == rootName)
             (this->*scan)(nodes.Items(0));
     } catch (...) {
         showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);

@@ -11,7 +11,7 @@ namespace {
 
 bool isElement(const TXMLNode& node, std::string_view name)
 {
-    return node.Kind() == TXMLNodeKind::xnElement && node.Name == name;
+    return node.Kind() == TXMLNodeKind::xnElement && node.Name() == name;
 }
 
 bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string_view> names)
@@ -19,7 +19,7 @@ bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string
     if (node.Kind() != TXMLNodeKind::xnElement)
         return false;
     for (const std::string_view name : names)
-        if (node.Name == name)
+        if (node.Name() == name)
             return true;
     return false;
 }
@@ -28,7 +28,7 @@ bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string
 std::string content(const TXMLNode& node)
 {
     const TXMLNode* first = node.Child(0);
-    return first ? first->Value : std::string();
+    return first ? std::string(first->Value()) : std::string();
 }
 
 void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMediaList& list)
@@ -36,8 +36,8 @@ void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMedi
     const TXMLAttributes& attributes = *element.Attributes();
     for (int i = 0; i < attributes.Count(); ++i) {
         const TXMLAttribute& attribute = attributes.Items(i);
-        if (attribute.Name == "son" && !attribute.Value.empty())
-            list.Add(folder + attribute.Value);
+        if (attribute.Name() == "son" && !attribute.Value().empty())
+            list.Add(folder + std::string(attribute.Value()));
     }
 }
 

@@ -61,7 +61,7 @@ bool collectMedia(const std::string& file, const char* rootName, TMediaList& lis
     if (!LoadReportingErrors(doc, file, out))
         return false;
     const std::string folder = ExtractFilePath(file, TPathRules::Native());
-    const bool expected = doc.Nodes().Count() > 0 && doc.Nodes().Items(0).Name == rootName;
+    const bool expected = doc.Nodes().Count() > 0 && doc.Nodes().Items(0).Name() == rootName;
     if (!expected)
         out << file << ": warning: its first top-level node is not \"" << rootName << "\", so it names no media\n";
     else if (std::string(rootName) == "xogo")

@@ -29,10 +29,10 @@ bool checkFile(const std::string& file, std::ostream& out)
     const TXMLNode& root = doc.Nodes().Items(0);
     const std::string folder = ExtractFilePath(file, TPathRules::Native());
     TMediaList list;
-    if (root.Name == "xogo") {
+    if (root.Name() == "xogo") {
         ScanQuestions(root, folder, list);
         out << file << ": questions file, " << list.Count() << " media\n";
-    } else if (root.Name == "config") {
+    } else if (root.Name() == "config") {
         ScanBoard(root, folder, list);
         out << file << ": board file, " << list.Count() << " media\n";
     } else {

@@ -22,9 +22,9 @@ int RunMedia(const Args& args, std::ostream& out, std::ostream& err)
         const std::string folder = ExtractFilePath(file, TPathRules::Native());
         if (doc.Nodes().Count() > 0) {
             const TXMLNode& root = doc.Nodes().Items(0);
-            if (root.Name == "xogo")
+            if (root.Name() == "xogo")
                 ScanQuestions(root, folder, list);
-            else if (root.Name == "config")
+            else if (root.Name() == "config")
                 ScanBoard(root, folder, list);
         }
     } catch (const EXMLException& e) {

@@ -70,9 +70,9 @@ TEST_P(XmlLoads, TreeDeclarationAndLine)
     }
     EXPECT_EQ(DumpNodes(doc.Nodes()), c.tree);
     EXPECT_EQ(doc.Line(), c.line);
-    EXPECT_EQ(doc.Declaration().Version, c.version);
-    EXPECT_EQ(doc.Declaration().Encoding, c.encoding);
-    EXPECT_EQ(doc.Declaration().Standalone, c.standalone);
+    EXPECT_EQ(doc.Declaration().Version(), c.version);
+    EXPECT_EQ(doc.Declaration().Encoding(), c.encoding);
+    EXPECT_EQ(doc.Declaration().Standalone(), c.standalone);
 }
 
 const LoadCase kStructure[] = {
@@ -175,9 +175,9 @@ TEST_P(XmlFails, MessageLineAndAnEmptyDocument)
     }
     EXPECT_EQ(doc.Line(), c.line);
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Declaration().Version, "");
-    EXPECT_EQ(doc.Declaration().Encoding, "");
-    EXPECT_EQ(doc.Declaration().Standalone, "");
+    EXPECT_EQ(doc.Declaration().Version(), "");
+    EXPECT_EQ(doc.Declaration().Encoding(), "");
+    EXPECT_EQ(doc.Declaration().Standalone(), "");
 }
 
 const FailCase kTopLevel[] = {
@@ -379,10 +379,11 @@ TEST(XmlDepth, SiblingsDoNotAddUp)
 
 TEST(XmlParse, RaisedAgainWithTheModelsMessage)
 {
-    TXMLNode comment(TXMLNodeKind::xnComment);
-    TXMLNode text(TXMLNodeKind::xnText);
-    TXMLAttributes attributes;
-    attributes.Add(std::make_unique<TXMLAttribute>("k", ""));
+    TXMLDoc model;
+    TXMLNode& comment = *model.CreateNode(TXMLNodeKind::xnComment);
+    TXMLNode& text = *model.CreateNode(TXMLNodeKind::xnText);
+    TXMLAttributes& attributes = *model.CreateNode(TXMLNodeKind::xnElement)->Attributes();
+    attributes.Add(model.CreateAttribute("k", ""));
     TXMLDeclaration declaration;
     const struct {
         std::function<void()> model;
@@ -391,7 +392,7 @@ TEST(XmlParse, RaisedAgainWithTheModelsMessage)
         {[&] { comment.SetName("a--"); }, "<a><!--a----></a>"},
         {[&] { text.SetValue("&#x;"); }, "<a>&#x;</a>"},
         {[&] { text.SetValue("&#4294967296;"); }, "<a>&#4294967296;</a>"},
-        {[&] { attributes.Add(std::make_unique<TXMLAttribute>("k", "")); }, "<a k='' k=''/>"},
+        {[&] { attributes.Add(model.CreateAttribute("k", "")); }, "<a k='' k=''/>"},
         {[&] { declaration.SetEncoding("1"); }, "<?xml version='1.0' encoding='1'?><a/>"},
     };
     for (const auto& c : cases) {
@@ -417,10 +418,10 @@ TEST(XmlParse, FreshDocument)
 {
     const TXMLDoc doc;
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Nodes().Owner, nullptr);
+    EXPECT_EQ(doc.Nodes().Owner(), nullptr);
     EXPECT_EQ(doc.Line(), 0);
     EXPECT_EQ(doc.FileName(), "");
-    EXPECT_EQ(doc.Declaration().Version + doc.Declaration().Encoding + doc.Declaration().Standalone, "");
+    EXPECT_EQ(doc.Declaration().Version() + doc.Declaration().Encoding() + doc.Declaration().Standalone(), "");
 }
 
 TEST(XmlParse, TopLevelNodesBelongToTheDocumentList)
@@ -429,11 +430,11 @@ TEST(XmlParse, TopLevelNodesBelongToTheDocumentList)
     doc.LoadFromText("<!--c--><a><b/></a>");
     const TXMLNodes& nodes = doc.Nodes();
     ASSERT_EQ(nodes.Count(), 2);
-    EXPECT_EQ(nodes.Items(0).ParentList, &nodes);
-    EXPECT_EQ(nodes.Items(1).ParentList, &nodes);
+    EXPECT_EQ(nodes.Items(0).ParentList(), &nodes);
+    EXPECT_EQ(nodes.Items(1).ParentList(), &nodes);
     const TXMLNode& a = nodes.Items(1);
-    EXPECT_EQ(a.Child(0)->ParentList, a.Children());
-    EXPECT_EQ(a.Children()->Owner, &a);
+    EXPECT_EQ(a.Child(0)->ParentList(), a.Children());
+    EXPECT_EQ(a.Children()->Owner(), &a);
 }
 
 TEST(XmlParse, ClearKeepsFileNameAndLine)
@@ -443,7 +444,7 @@ TEST(XmlParse, ClearKeepsFileNameAndLine)
     ASSERT_EQ(doc.Line(), 3);
     doc.Clear();
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Declaration().Version + doc.Declaration().Encoding, "");
+    EXPECT_EQ(doc.Declaration().Version() + doc.Declaration().Encoding(), "");
     EXPECT_EQ(doc.Line(), 3);
 }
 
