@@ -245,9 +245,15 @@ int TXMLNodes::Add(TXMLNode* node)
         throw std::invalid_argument("TXMLNodes::Add: a node of another document");
     if (node->parentList_)
         throw std::invalid_argument("TXMLNodes::Add: the node is already in a list");
-    for (const TXMLNode* up = holder; up; up = up->parentList_ ? up->parentList_->owner() : nullptr)
-        if (up == node)
-            throw std::invalid_argument("TXMLNodes::Add: a node cannot hold itself");
+    // The node may be neither the list's element nor above it; only a node with children
+    // can be above it.
+    bool above = holder == node;
+    for (const TXMLNode* up = holder; !above && node->ChildCount() > 0 && up->parentList_;) {
+        up = up->parentList_->owner();
+        above = up == node;
+    }
+    if (above)
+        throw std::invalid_argument("TXMLNodes::Add: a node cannot hold itself");
     const int index = Count();
     NodeSlot::append(slot_, storage, node);
     node->parentList_ = this;

@@ -101,8 +101,8 @@ void TXMLStorage::Release()
     nextPage_ = kFirstPage;
     text_.reset();
     textCapacity_ = 0;
-    freeAttributes_.clear();
-    nameIndexes_.clear();
+    std::unordered_set<const TXMLAttribute*>().swap(freeAttributes_);
+    std::unordered_map<const TXMLAttributes*, NameIndex>().swap(nameIndexes_);
     TXMLBuilder::SetItems(TopLevel(), *this, nullptr, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "commands.h"
+#include "xmlparser.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +89,68 @@ TEST(XmlCorpus, TreeOutputIsWhatTheFixtureRecorded)
     }
     fs::remove_all(dir);
     EXPECT_EQ(mismatches, 0) << "of " << records.size() << " inputs";
+}
+
+// Where a node's first byte stands in the document's bytes, which its texts view: the "<"
+// before an element's name, and so on; a text's first byte is the first of its Value.
+const char* firstByte(const TXMLNode& node)
+{
+    switch (node.Kind()) {
+    case TXMLNodeKind::xnElement: return node.Name().data() - 1;
+    case TXMLNodeKind::xnComment: return node.Name().data() - 4;
+    case TXMLNodeKind::xnText: return node.Value().data();
+    case TXMLNodeKind::xnCData: return node.Name().data() - 9;
+    case TXMLNodeKind::xnProcessingInstruction: return node.Name().data() - 2;
+    }
+    return nullptr;
+}
+
+// The offset of the first node: past what stands before the first "<", the declaration
+// and the blanks after it.
+std::size_t firstNodeOffset(const std::string& input)
+{
+    std::size_t at = input.find('<');
+    if (input.compare(at, 5, "<?xml") == 0 && std::string(" \t\r\n").find(input[at + 5]) != std::string::npos)
+        at = input.find("?>", at) + 2;
+    return input.find_first_not_of(" \t\r\n", at);
+}
+
+TEST(XmlCorpus, EachNodesLineIsTheLineAParseCutBeforeItReaches)
+{
+    // Cut right before a node, the text fails at its end (an element left open, no root)
+    // or loads; either way Line is the line counted up to the cut, which is the node's.
+    int nodes = 0;
+    for (const Record& r : readCorpus()) {
+        TXMLDoc doc;
+        try {
+            doc.LoadFromText(r.input);
+        } catch (const EXMLException&) {
+            continue;
+        }
+        if (doc.Nodes().Count() == 0)
+            continue;
+        const char* base = firstByte(doc.Nodes().Items(0)) - firstNodeOffset(r.input);
+        std::vector<const TXMLNodes*> lists{&doc.Nodes()};
+        while (!lists.empty()) {
+            const TXMLNodes& list = *lists.back();
+            lists.pop_back();
+            for (int i = 0; i < list.Count(); ++i) {
+                const TXMLNode& node = list.Items(i);
+                if (node.Kind() == TXMLNodeKind::xnElement)
+                    lists.push_back(node.Children());
+                const std::size_t at = static_cast<std::size_t>(firstByte(node) - base);
+                TXMLDoc cut;
+                try {
+                    cut.LoadFromText(std::string_view(r.input).substr(0, at));
+                } catch (const EXMLException&) {
+                }
+                ++nodes;
+                // Nothing before the node: the count would start at line 1.
+                ASSERT_EQ(node.Line(), at == 0 ? 1 : cut.Line()) << "input " << r.quoted << ", node " << node.Name();
+            }
+        }
+    }
+    EXPECT_GT(nodes, 1000); // the corpus holds nearly two thousand
 }
 
 } // namespace

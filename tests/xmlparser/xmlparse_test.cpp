@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "treedump.h"
 #include "xmlparser.h"
@@ -314,6 +316,58 @@ const FailCase kContentFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Content, XmlFails, ::testing::ValuesIn(kContentFaults));
+
+// ---- the line of each node
+
+// Each node in document order as its kind's letter (as in the tree dump) and its Line.
+std::string nodeLines(const TXMLNodes& top)
+{
+    std::string out;
+    std::vector<std::pair<const TXMLNodes*, int>> lists{{&top, 0}};
+    while (!lists.empty()) {
+        auto& [list, next] = lists.back();
+        if (next == list->Count()) {
+            lists.pop_back();
+            continue;
+        }
+        const TXMLNode& node = list->Items(next++);
+        out += (out.empty() ? "" : " ") + std::string(1, "ECTDP"[static_cast<int>(node.Kind())]) +
+               std::to_string(node.Line());
+        if (node.Kind() == TXMLNodeKind::xnElement)
+            lists.emplace_back(node.Children(), 0);
+    }
+    return out;
+}
+
+TEST(XmlNodeLines, EachNodeHasTheLineOfItsFirstByte)
+{
+    const struct {
+        std::string input;
+        std::string lines;
+    } cases[] = {
+        {"<a>\n  <b x='1'\n/>\n  text\n<!--c-->\n</a>", "E1 E2 T4 C5"},
+        // A text's first byte is the first of its Value, past the blanks the run begins with.
+        {"<a>\n\n  x\n  y\n</a>", "E1 T3"},
+        {"<a>x\n<b/>\n\n</a>", "E1 T1 E2"},
+        {"<a><?p\n?>\n<![CDATA[\n]]>\n<d/></a>", "E1 P1 D3 E5"},
+        {"<!--\n-->\n<a/>\n<!--x-->\n<?p?>", "C1 E3 C4 P5"},
+        {"<a x='\n\n'><b/></a>", "E1 E3"},
+        {"<a><b></b\n\n><c/></a>", "E1 E1 E3"},
+        // The places where line feeds pass uncounted, and CR, which never counts.
+        {"\n\n\n<a>\n<b/></a>", "E1 E2"},
+        {"<?xml\nversion='1.0'?>\n<a/>", "E2"},
+        {"<?xml version='1.0' encoding='UTF-8'\n?>\n<!--c--><a/>", "C3 E3"},
+        {"<a>\r\n<b/>\r<c/>\n\r</a>", "E1 E2 E2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.input));
+        TXMLDoc doc;
+        doc.LoadFromText(c.input);
+        EXPECT_EQ(nodeLines(doc.Nodes()), c.lines);
+    }
+    TXMLDoc doc;
+    EXPECT_EQ(doc.CreateNode(TXMLNodeKind::xnElement)->Line(), 0);
+}
 
 // ---- nesting depth
 
