@@ -24,38 +24,47 @@ bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string
     return false;
 }
 
-// The Value of the first child, empty when there is none.
-std::string content(const TXMLNode& node)
+void add(TMediaList& list, const std::string& entry, const TXMLNode& from, const TMediaSource& source)
 {
-    const TXMLNode* first = node.Child(0);
-    return first ? std::string(first->Value()) : std::string();
+    list.Add(entry);
+    if (source)
+        source(entry, from);
 }
 
-void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMediaList& list)
+// The entry of an element's content: the Value of its first child, empty when it has none.
+void addContent(const TXMLNode& node, const std::string& folder, TMediaList& list, const TMediaSource& source)
+{
+    const TXMLNode* first = node.Child(0);
+    add(list, folder + std::string(first ? first->Value() : std::string_view()), first ? *first : node, source);
+}
+
+void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMediaList& list,
+                       const TMediaSource& source)
 {
     const TXMLAttributes& attributes = *element.Attributes();
     for (int i = 0; i < attributes.Count(); ++i) {
         const TXMLAttribute& attribute = attributes.Items(i);
         if (attribute.Name() == "son" && !attribute.Value().empty())
-            list.Add(folder + std::string(attribute.Value()));
+            add(list, folder + std::string(attribute.Value()), element, source);
     }
 }
 
-void scanQuestion(const TXMLNode& question, const std::string& folder, TMediaList& list)
+void scanQuestion(const TXMLNode& question, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
     const int count = question.ChildCount();
     for (int i = 0; i < count; ++i) {
         const TXMLNode& e = *question.Child(i);
         if (isElementNamedOneOf(e, {"imaxe", "son"}))
-            list.Add(folder + content(e));
+            addContent(e, folder, list, source);
         else if (isElementNamedOneOf(e, {"ben", "mal"}))
-            addSoundAttribute(e, folder, list);
+            addSoundAttribute(e, folder, list, source);
     }
 }
 
 } // namespace
 
-void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list)
+void ScanQuestionsWithSources(const TXMLNode& root, const std::string& folder, TMediaList& list,
+                              const TMediaSource& source)
 {
     if (!root.HasAttributes() || root.ChildCount() == 0)
         return;
@@ -63,18 +72,18 @@ void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& 
     for (int i = 0; i < count; ++i) {
         const TXMLNode& c = *root.Child(i);
         if (isElementNamedOneOf(c, {"intro", "ben", "mal"})) {
-            addSoundAttribute(c, folder, list);
+            addSoundAttribute(c, folder, list, source);
         } else if (isElement(c, "preguntas")) {
             for (int k = 0; k < c.ChildCount(); ++k) {
                 const TXMLNode& q = *c.Child(k);
                 if (isElement(q, "pregunta"))
-                    scanQuestion(q, folder, list);
+                    scanQuestion(q, folder, list, source);
             }
         }
     }
 }
 
-void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list)
+void ScanBoardWithSources(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
     const int count = root.ChildCount();
     for (int i = 0; i < count; ++i) {
@@ -82,13 +91,23 @@ void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list
         if (isElementNamedOneOf(c, {"imaxefondo", "logo", "botonson", "axuda", "tabol", "marcador", "crono",
                                     "botonpreguntas", "marco"})) {
             if (c.ChildCount() > 0)
-                list.Add(folder + content(c));
+                addContent(c, folder, list, source);
         } else if (isElementNamedOneOf(c, {"peza1", "peza2"})) {
             for (int k = 0; k < c.ChildCount(); ++k) {
                 const TXMLNode& g = *c.Child(k);
                 if (isElement(g, "imaxe"))
-                    list.Add(folder + content(g));
+                    addContent(g, folder, list, source);
             }
         }
     }
+}
+
+void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list)
+{
+    ScanQuestionsWithSources(root, folder, list, {});
+}
+
+void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list)
+{
+    ScanBoardWithSources(root, folder, list, {});
 }

@@ -1,14 +1,24 @@
 // quelvor-cli check FILE...: what an author runs before building a game. Faults are printed
-// as FILE:LINE: error: MESSAGE, the form editors jump to.
+// in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
+// FILE:LINE: warning: missing media "ENTRY" at the line that names a missing media file.
+#include <cstdint>
+#include <map>
+
 #include "commands.h"
 #include "gamecreation.h"
 #include "loadreport.h"
 #include "medialist.h"
 #include "pathrules.h"
+#include "quoting.h"
 #include "scans.h"
 #include "xmlparser.h"
 
 namespace {
+
+// Entries that differ only in letter case are one entry of the list, so they are one here.
+struct LessIgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
+};
 
 void warnNeither(const std::string& file, std::ostream& out)
 {
@@ -29,11 +39,15 @@ bool checkFile(const std::string& file, std::ostream& out)
     const TXMLNode& root = doc.Nodes().Items(0);
     const std::string folder = ExtractFilePath(file, TPathRules::Native());
     TMediaList list;
+    std::map<std::string, std::int32_t, LessIgnoringCase> lines; // where each entry is first named
+    const TMediaSource source = [&lines](const std::string& entry, const TXMLNode& node) {
+        lines.emplace(entry, node.Line());
+    };
     if (root.Name() == "xogo") {
-        ScanQuestions(root, folder, list);
+        ScanQuestionsWithSources(root, folder, list, source);
         out << file << ": questions file, " << list.Count() << " media\n";
     } else if (root.Name() == "config") {
-        ScanBoard(root, folder, list);
+        ScanBoardWithSources(root, folder, list, source);
         out << file << ": board file, " << list.Count() << " media\n";
     } else {
         warnNeither(file, out);
@@ -42,7 +56,7 @@ bool checkFile(const std::string& file, std::ostream& out)
     bool complete = true;
     for (const std::string& entry : list) {
         if (MediaEntryMissing(entry)) {
-            out << file << ": missing media: " << entry << '\n';
+            out << file << ':' << lines.at(entry) << ": warning: missing media " << Quote(entry) << '\n';
             complete = false;
         }
     }

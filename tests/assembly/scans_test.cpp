@@ -86,6 +86,33 @@ TEST(QuestionsScan, UsesTheFolderAsGivenAndAddsToTheList)
               (std::vector<std::string>{"a.wav", "C:\\xogos\\a.wav", "earlier"}));
 }
 
+// What each scan tells its source: every entry it offers the list, repeats included, with
+// the node the name came from, shown as kind and name.
+std::vector<std::string> sources(void (*scan)(const TXMLNode&, const std::string&, TMediaList&, const TMediaSource&),
+                                 const char* xml)
+{
+    TXMLDoc doc;
+    doc.LoadFromText(xml);
+    TMediaList list;
+    std::vector<std::string> told;
+    scan(doc.Nodes().Items(0), "D/", list, [&told](const std::string& entry, const TXMLNode& node) {
+        const char* kind = node.Kind() == TXMLNodeKind::xnElement ? "element " : node.Kind() == TXMLNodeKind::xnText ? "text " : "other ";
+        told.push_back(entry + " from " + kind + std::string(node.Name()));
+    });
+    return told;
+}
+
+TEST(ScanSources, EachEntryWithTheNodeItsNameCameFrom)
+{
+    EXPECT_EQ(sources(&ScanQuestionsWithSources,
+                      "<xogo t='1'><intro son='i.wav'/><preguntas><pregunta><imaxe>p.png</imaxe><imaxe/>"
+                      "<son><![CDATA[c]]></son><mal son='I.WAV'/></pregunta></preguntas></xogo>"),
+              (std::vector<std::string>{"D/i.wav from element intro", "D/p.png from text p.png", "D/ from element imaxe",
+                                        "D/ from other c", "D/I.WAV from element mal"}));
+    EXPECT_EQ(sources(&ScanBoardWithSources, "<config><logo> l.png </logo><peza2><imaxe>x</imaxe></peza2></config>"),
+              (std::vector<std::string>{"D/l.png from text l.png", "D/x from text x"}));
+}
+
 TEST(BoardScan, CollectsWhatTheFormatNames)
 {
     runCases(&ScanBoard, {

@@ -31,8 +31,40 @@ TEST(CliCheck, MissingMediaButNotAFolderEntry)
     const std::string t = dir.write("t.xml", "<config><logo>gone/logo.png</logo></config>");
     const std::string d = dir.path().string() + "/";
     const CliResult r = RunCli({"check", q, t});
-    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ": missing media: " + d + "media/none.png\n" + t +
-                         ": board file, 1 media\n" + t + ": missing media: " + d + "gone/logo.png\n");
+    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ":1: warning: missing media \"" + d + "media/none.png\"\n" +
+                         t + ": board file, 1 media\n" + t + ":1: warning: missing media \"" + d + "gone/logo.png\"\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(CliCheck, EachMissingMediaAtTheLineThatNamesIt)
+{
+    // A sound attribute is where its element begins; a name given as content is where the
+    // name itself begins. A name met again, in any letter case, is reported where it is
+    // met first. The list is sorted, the lines are not.
+    const ScratchDir dir;
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'>\n"
+                                    "  <intro\n"
+                                    "     son='z.wav'/>\n"
+                                    "  <preguntas>\n"
+                                    "    <pregunta>\n"
+                                    "      <imaxe>\n"
+                                    "        m\xc3\xa1.png\n"
+                                    "      </imaxe>\n"
+                                    "      <son>A.wav</son> <ben son='a.WAV'/>\n"
+                                    "      <mal son='z.wav'/>\n"
+                                    "    </pregunta>\n"
+                                    "  </preguntas>\n"
+                                    "</xogo>\n");
+    const std::string t = dir.write("t.xml", "<config>\r\n<peza1>\r\n<imaxe>p.png</imaxe></peza1></config>");
+    const std::string d = dir.path().string() + "/";
+    const CliResult r = RunCli({"check", q, t});
+    EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +                              //
+                         q + ":9: warning: missing media \"" + d + "A.wav\"\n" +          //
+                         q + ":7: warning: missing media \"" + d + "m\\xc3\\xa1.png\"\n" + //
+                         q + ":2: warning: missing media \"" + d + "z.wav\"\n" +          //
+                         t + ": board file, 1 media\n" +                                  //
+                         t + ":3: warning: missing media \"" + d + "p.png\"\n");
     EXPECT_EQ(r.status, 1);
 }
 
