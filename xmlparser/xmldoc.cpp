@@ -1,5 +1,6 @@
 #include "xmldoc.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,24 +144,31 @@ private:
         return std::memcmp(p_, s, N - 1) == 0;
     }
 
+    // The scans work on locals, which byte loads cannot alias, and store the cursor once.
     void skipBlanks()
     {
-        while (is(*p_, kBlank)) {
-            line_ += *p_ == '\n';
-            ++p_;
+        const char* p = p_;
+        std::int32_t feeds = 0;
+        while (is(*p, kBlank)) {
+            feeds += *p == '\n';
+            ++p;
         }
+        p_ = p;
+        line_ += feeds;
     }
 
     // Empty when no name can start here; the cursor then stays put.
     std::string_view readName()
     {
         const char* start = p_;
-        if (is(*p_, kNameStart)) {
-            ++p_;
-            while (is(*p_, kName))
-                ++p_;
+        const char* p = start;
+        if (is(*p, kNameStart)) {
+            ++p;
+            while (is(*p, kName))
+                ++p;
         }
-        return {start, static_cast<std::size_t>(p_ - start)};
+        p_ = p;
+        return {start, static_cast<std::size_t>(p - start)};
     }
 
     bool equalSign()
@@ -192,9 +200,10 @@ private:
         }
     }
 
-    TXMLNode& newNode(TXMLNodeKind kind, std::int32_t line)
+    template <TXMLNodeKind Kind>
+    TXMLNode& newNode(std::int32_t line)
     {
-        TXMLNode* node = storage_.NewNode(kind, line);
+        TXMLNode* node = storage_.NewNodeOf<Kind>(line);
         TXMLBuilder::SetParentList(*node, parentList_);
         nodes_.push_back(node);
         return *node;
@@ -283,7 +292,7 @@ private:
         const std::string_view name = readName();
         if (name.empty())
             fail(TXMLMessage::swrongname);
-        TXMLNode& element = newNode(TXMLNodeKind::xnElement, line);
+        TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line);
         TXMLBuilder::SetName(element, name.data(), name.size());
         parseAttributes(element);
         if (p_[0] == '/' && p_[1] == '>') {
@@ -370,6 +379,10 @@ private:
     void parseAttributes(TXMLNode& element)
     {
         attributes_.clear();
+        if (++stamp_ == 0) { // wrapped, after four billion elements: no old slot may pass for new
+            keyTable_ = {};
+            stamp_ = 1;
+        }
         for (;;) {
             skipBlanks();
             const std::string_view name = readName();
@@ -394,14 +407,24 @@ private:
             TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
     }
 
-    // Whether the element read so far has an attribute of this name. Past a few dozen
-    // names, a set of them keeps the test linear in total.
+    // Whether the element read so far has an attribute of this name. Up to a few dozen
+    // names, a small open-addressing table of their keys (size and three bytes), stamped
+    // per element so that it never needs clearing, finds the few names worth comparing;
+    // past that, a set of the names keeps the test linear in total.
     bool repeated(std::string_view name)
     {
         if (attributes_.size() < kIndexFrom) {
-            for (const TXMLAttribute* a : attributes_)
-                if (a->Name() == name)
+            const std::uint32_t key = static_cast<std::uint32_t>(name.size()) << 24 ^
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 16 ^
+                                      static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() / 2])) << 8 ^
+                                      static_cast<unsigned char>(name.front());
+            std::size_t slot = (key * 0x9E3779B1u) >> (32 - kKeyBits);
+            for (; keyTable_[slot].stamp == stamp_; slot = (slot + 1) & (kKeySlots - 1)) {
+                const KeySlot& k = keyTable_[slot];
+                if (k.key == key && attributes_[k.index]->Name() == name)
                     return true;
+            }
+            keyTable_[slot] = {stamp_, key, static_cast<std::uint32_t>(attributes_.size())};
             return false;
         }
         if (attributes_.size() == kIndexFrom) {
@@ -419,24 +442,21 @@ private:
     void parseText()
     {
         const std::int32_t runLine = line_;
-        const char* s = p_;
-        while (is(*s, kSpace)) {
-            line_ += *s == '\n';
-            ++s;
-        }
+        const char* s = xmlscan::pastSpaceCounting(p_, line_);
         if (*s == '<' || !*s) {
             p_ = s;
             return;
         }
         const std::int32_t line = line_;
-        const char* runEnd = xmlscan::untilCounting(s, '<', line_);
+        bool amp = false;
+        const char* runEnd = xmlscan::textEndCounting(s, line_, amp);
         const char* e = runEnd;
         while (is(e[-1], kSpace)) // stops at s, which is no space
             --e;
         const std::size_t size = static_cast<std::size_t>(e - s);
-        TXMLNode& node = newNode(TXMLNodeKind::xnText, line);
+        TXMLNode& node = newNode<TXMLNodeKind::xnText>(line);
         TXMLBuilder::SetValue(node, s, size);
-        if (std::memchr(s, '&', size))
+        if (amp) // the bytes trimmed off are 1 to 32: the "&" is the text's
             decodeText(node, {s, size}, runLine);
         else
             TXMLBuilder::SetName(node, s, size);
@@ -471,7 +491,7 @@ private:
         const std::string_view text(start, static_cast<std::size_t>(p_ - start));
         if (!XMLCommentTextAllowed(text))
             fail(TXMLMessage::scommentwrong);
-        TXMLBuilder::SetName(newNode(TXMLNodeKind::xnComment, line), text.data(), text.size());
+        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnComment>(line), text.data(), text.size());
         p_ += 3;
     }
 
@@ -483,7 +503,7 @@ private:
         p_ = findCounting(p_, "]]>");
         if (!*p_)
             failFmt(TXMLMessage::smissingendtag, {"<![CDATA[", "]]>"});
-        TXMLBuilder::SetName(newNode(TXMLNodeKind::xnCData, line), start, static_cast<std::size_t>(p_ - start));
+        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnCData>(line), start, static_cast<std::size_t>(p_ - start));
         p_ += 3;
     }
 
@@ -503,7 +523,7 @@ private:
         p_ = findCounting(p_, "?>");
         if (!*p_)
             failFmt(TXMLMessage::smissingendtag, {"<?", "?>"});
-        TXMLNode& node = newNode(TXMLNodeKind::xnProcessingInstruction, line);
+        TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line);
         TXMLBuilder::SetName(node, target.data(), target.size());
         TXMLBuilder::SetValue(node, start, static_cast<std::size_t>(p_ - start));
         p_ += 2;
@@ -517,6 +537,15 @@ private:
     std::vector<Open> open_;
     TXMLNodes* parentList_ = &storage_.TopLevel();
     std::vector<TXMLAttribute*> attributes_; // of the start tag being read
+    struct KeySlot {
+        std::uint32_t stamp; // of the element the slot was filled for
+        std::uint32_t key;
+        std::uint32_t index; // in attributes_
+    };
+    static constexpr int kKeyBits = 7;
+    static constexpr std::size_t kKeySlots = std::size_t{1} << kKeyBits; // twice kIndexFrom
+    std::array<KeySlot, kKeySlots> keyTable_{};
+    std::uint32_t stamp_ = 0;
     std::unordered_set<std::string_view> names_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -106,12 +107,16 @@ void TXMLStorage::Release()
     TXMLBuilder::SetItems(TopLevel(), *this, nullptr, 0);
 }
 
-TXMLAttribute* TXMLBuilder::NewAttribute(TXMLStorage& storage, std::string_view name, std::string_view value)
+TXMLNode* TXMLStorage::NewNode(TXMLNodeKind kind, std::int32_t line)
 {
-    auto* attribute = new (storage.Allocate(sizeof(TXMLAttribute))) TXMLAttribute;
-    store(storage, name.data(), name.size(), attribute->name_, attribute->nameSize_);
-    store(storage, value.data(), value.size(), attribute->value_, attribute->valueSize_);
-    return attribute;
+    switch (kind) {
+    case TXMLNodeKind::xnElement: return NewNodeOf<TXMLNodeKind::xnElement>(line);
+    case TXMLNodeKind::xnComment: return NewNodeOf<TXMLNodeKind::xnComment>(line);
+    case TXMLNodeKind::xnText: return NewNodeOf<TXMLNodeKind::xnText>(line);
+    case TXMLNodeKind::xnCData: return NewNodeOf<TXMLNodeKind::xnCData>(line);
+    case TXMLNodeKind::xnProcessingInstruction: return NewNodeOf<TXMLNodeKind::xnProcessingInstruction>(line);
+    }
+    throw std::invalid_argument("TXMLStorage::NewNode: no such kind of node");
 }
 
 void TXMLBuilder::storeLong(TXMLStorage& storage, const char* data, std::size_t size, const char*& field,

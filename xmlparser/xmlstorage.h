@@ -94,6 +94,8 @@ public:
 
     // A node of `kind` in this storage, in no list, at `line`.
     TXMLNode* NewNode(TXMLNodeKind kind, std::int32_t line);
+    template <TXMLNodeKind Kind>
+    TXMLNode* NewNodeOf(std::int32_t line);
 
     // Attributes made by CreateAttribute that no list holds yet.
     void AddFreeAttribute(const TXMLAttribute* attribute) { freeAttributes_.insert(attribute); }
@@ -210,20 +212,29 @@ class TXMLBuilder {
                           std::uint32_t& sizeField);
 };
 
-inline TXMLNode* TXMLStorage::NewNode(TXMLNodeKind kind, std::int32_t line)
+template <TXMLNodeKind Kind>
+inline TXMLNode* TXMLStorage::NewNodeOf(std::int32_t line)
 {
     std::uint32_t offset = 0;
     TXMLNode* node;
-    if (kind == TXMLNodeKind::xnElement) {
+    if constexpr (Kind == TXMLNodeKind::xnElement) {
         void* p = allocateNode(sizeof(TXMLElementBlock), offset);
-        node = &(new (p) TXMLElementBlock(kind, offset))->node;
-    } else if (kind == TXMLNodeKind::xnText || kind == TXMLNodeKind::xnProcessingInstruction) {
+        node = &(new (p) TXMLElementBlock(Kind, offset))->node;
+    } else if constexpr (Kind == TXMLNodeKind::xnText || Kind == TXMLNodeKind::xnProcessingInstruction) {
         void* p = allocateNode(sizeof(TXMLValueBlock), offset);
-        node = &(new (p) TXMLValueBlock(kind, offset))->node;
+        node = &(new (p) TXMLValueBlock(Kind, offset))->node;
     } else {
         void* p = allocateNode(sizeof(TXMLNode), offset);
-        node = new (p) TXMLNode(kind, offset);
+        node = new (p) TXMLNode(Kind, offset);
     }
     node->line_ = line;
     return node;
+}
+
+inline TXMLAttribute* TXMLBuilder::NewAttribute(TXMLStorage& storage, std::string_view name, std::string_view value)
+{
+    auto* attribute = new (storage.Allocate(sizeof(TXMLAttribute))) TXMLAttribute;
+    store(storage, name.data(), name.size(), attribute->name_, attribute->nameSize_);
+    store(storage, value.data(), value.size(), attribute->value_, attribute->valueSize_);
+    return attribute;
 }
