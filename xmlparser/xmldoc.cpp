@@ -92,7 +92,18 @@ private:
     struct Open {
         TXMLNode* element;
         std::size_t firstChild; // where its nodes begin on the stack
+        TXMLNodes* outer;       // the list the element itself is in
     };
+
+    // The table of attribute name keys; see repeated().
+    struct KeySlot {
+        std::uint32_t stamp; // of the element the slot was filled for
+        std::uint32_t key;
+        std::uint32_t index; // in attributes_
+    };
+    static constexpr std::size_t kFewNames = 4; // compared one by one
+    static constexpr int kKeyBits = 7;
+    static constexpr std::size_t kKeySlots = std::size_t{1} << kKeyBits; // twice kIndexFrom
 
     void parse()
     {
@@ -302,7 +313,7 @@ private:
         if (*p_ != '>')
             failFmt(TXMLMessage::smissingendtag, {"<", ">"});
         ++p_;
-        open_.push_back({&element, nodes_.size()});
+        open_.push_back({&element, nodes_.size(), parentList_});
         parentList_ = &TXMLBuilder::Children(element);
     }
 
@@ -367,7 +378,7 @@ private:
         TXMLBuilder::SetItems(TXMLBuilder::Children(*open.element), storage_, nodes_.data() + open.firstChild,
                               nodes_.size() - open.firstChild);
         nodes_.resize(open.firstChild);
-        parentList_ = open_.empty() ? &storage_.TopLevel() : &TXMLBuilder::Children(*open_.back().element);
+        parentList_ = open.outer;
     }
 
     [[noreturn]] void failOpenElement()
@@ -407,32 +418,56 @@ private:
             TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
     }
 
-    // Whether the element read so far has an attribute of this name. Up to a few dozen
-    // names, a small open-addressing table of their keys (size and three bytes), stamped
-    // per element so that it never needs clearing, finds the few names worth comparing;
-    // past that, a set of the names keeps the test linear in total.
+    // Whether the element read so far has an attribute of this name. The first few names
+    // are compared one by one; up to a few dozen, a small open-addressing table of their
+    // keys (size and three bytes), stamped per element so that it never needs clearing,
+    // picks the few worth comparing; past that, a set of the names keeps the test linear.
     bool repeated(std::string_view name)
     {
-        if (attributes_.size() < kIndexFrom) {
-            const std::uint32_t key = static_cast<std::uint32_t>(name.size()) << 24 ^
-                                      static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 16 ^
-                                      static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() / 2])) << 8 ^
-                                      static_cast<unsigned char>(name.front());
+        const std::size_t count = attributes_.size();
+        if (count < kFewNames) {
+            for (const TXMLAttribute* a : attributes_)
+                if (a->Name() == name)
+                    return true;
+            return false;
+        }
+        if (count == kFewNames) // from here on the table: it gets the names so far first
+            for (std::size_t i = 0; i < count; ++i)
+                keySlot(attributes_[i]->Name()) = {stamp_, keyOf(attributes_[i]->Name()), static_cast<std::uint32_t>(i)};
+        if (count < kIndexFrom) {
+            const std::uint32_t key = keyOf(name);
             std::size_t slot = (key * 0x9E3779B1u) >> (32 - kKeyBits);
             for (; keyTable_[slot].stamp == stamp_; slot = (slot + 1) & (kKeySlots - 1)) {
                 const KeySlot& k = keyTable_[slot];
                 if (k.key == key && attributes_[k.index]->Name() == name)
                     return true;
             }
-            keyTable_[slot] = {stamp_, key, static_cast<std::uint32_t>(attributes_.size())};
+            keyTable_[slot] = {stamp_, key, static_cast<std::uint32_t>(count)};
             return false;
         }
-        if (attributes_.size() == kIndexFrom) {
+        if (count == kIndexFrom) {
             names_.clear();
             for (const TXMLAttribute* a : attributes_)
                 names_.insert(a->Name());
         }
         return !names_.insert(name).second;
+    }
+
+    static std::uint32_t keyOf(std::string_view name)
+    {
+        return static_cast<std::uint32_t>(name.size()) << 24 ^
+               static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 16 ^
+               static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() / 2])) << 8 ^
+               static_cast<unsigned char>(name.front());
+    }
+
+    // The free slot of the table for this name, among those the element has filled.
+    KeySlot& keySlot(std::string_view name)
+    {
+        std::size_t slot = (keyOf(name) * 0x9E3779B1u) >> (32 - kKeyBits);
+        while (keyTable_[slot].stamp == stamp_)
+            slot = (slot + 1) & (kKeySlots - 1);
+        return keyTable_[slot];
     }
 
     // ---- character data, comments, CDATA sections, processing instructions
@@ -537,13 +572,6 @@ private:
     std::vector<Open> open_;
     TXMLNodes* parentList_ = &storage_.TopLevel();
     std::vector<TXMLAttribute*> attributes_; // of the start tag being read
-    struct KeySlot {
-        std::uint32_t stamp; // of the element the slot was filled for
-        std::uint32_t key;
-        std::uint32_t index; // in attributes_
-    };
-    static constexpr int kKeyBits = 7;
-    static constexpr std::size_t kKeySlots = std::size_t{1} << kKeyBits; // twice kIndexFrom
     std::array<KeySlot, kKeySlots> keyTable_{};
     std::uint32_t stamp_ = 0;
     std::unordered_set<std::string_view> names_;

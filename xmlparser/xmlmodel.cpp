@@ -33,83 +33,8 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// ---- the small lists: nothing, one item, or a block of count, capacity and items
-
-struct ListHead {
-    std::uint32_t count;
-    std::uint32_t capacity;
-};
-
-template <typename T>
-struct Slot {
-    static bool single(std::uintptr_t s) { return (s & 1) != 0; }
-    static ListHead* head(std::uintptr_t s) { return reinterpret_cast<ListHead*>(s); }
-    static T** items(std::uintptr_t s) { return reinterpret_cast<T**>(head(s) + 1); }
-
-    static int count(std::uintptr_t s)
-    {
-        if (single(s))
-            return 1;
-        return s ? static_cast<int>(head(s)->count) : 0;
-    }
-    static T* at(std::uintptr_t s, int i)
-    {
-        if (single(s))
-            return reinterpret_cast<T*>(s & ~std::uintptr_t{1});
-        return items(s)[i];
-    }
-    static std::uintptr_t block(TXMLStorage& storage, std::size_t capacity, T* const* from, std::size_t count)
-    {
-        if (capacity > std::numeric_limits<std::uint32_t>::max())
-            throw std::length_error("XML list too long");
-        auto* h = static_cast<ListHead*>(storage.Allocate(sizeof(ListHead) + capacity * sizeof(T*)));
-        h->count = static_cast<std::uint32_t>(count);
-        h->capacity = static_cast<std::uint32_t>(capacity);
-        if (count)
-            std::memcpy(reinterpret_cast<T**>(h + 1), from, count * sizeof(T*));
-        return reinterpret_cast<std::uintptr_t>(h);
-    }
-    static std::uintptr_t make(TXMLStorage& storage, T* const* from, std::size_t count)
-    {
-        if (count == 0)
-            return 0;
-        if (count == 1)
-            return reinterpret_cast<std::uintptr_t>(from[0]) | 1;
-        return block(storage, count, from, count);
-    }
-    // A full block is replaced by one twice its size; the old one returns with the storage.
-    static void append(std::uintptr_t& s, TXMLStorage& storage, T* item)
-    {
-        if (!s) {
-            s = reinterpret_cast<std::uintptr_t>(item) | 1;
-            return;
-        }
-        if (single(s)) {
-            T* both[2] = {at(s, 0), item};
-            s = block(storage, 4, both, 2);
-            return;
-        }
-        ListHead* h = head(s);
-        if (h->count == h->capacity)
-            s = block(storage, std::size_t{h->capacity} * 2, items(s), h->count);
-        h = head(s);
-        items(s)[h->count++] = item;
-    }
-    static void erase(std::uintptr_t& s, int i)
-    {
-        if (single(s)) {
-            s = 0;
-            return;
-        }
-        ListHead* h = head(s);
-        T** it = items(s);
-        std::memmove(it + i, it + i + 1, (h->count - static_cast<std::uint32_t>(i) - 1) * sizeof(T*));
-        --h->count;
-    }
-};
-
-using NodeSlot = Slot<TXMLNode>;
-using AttributeSlot = Slot<TXMLAttribute>;
+using NodeSlot = TXMLSlot<TXMLNode>;
+using AttributeSlot = TXMLSlot<TXMLAttribute>;
 
 } // namespace
 
@@ -460,16 +385,4 @@ void TXMLDeclaration::Clear()
     version_.clear();
     encoding_.clear();
     standalone_.clear();
-}
-
-// ---- the reader's path
-
-void TXMLBuilder::SetItems(TXMLNodes& list, TXMLStorage& storage, TXMLNode* const* items, std::size_t count)
-{
-    list.slot_ = NodeSlot::make(storage, items, count);
-}
-
-void TXMLBuilder::SetItems(TXMLAttributes& list, TXMLStorage& storage, TXMLAttribute* const* items, std::size_t count)
-{
-    list.slot_ = AttributeSlot::make(storage, items, count);
 }

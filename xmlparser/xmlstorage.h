@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <new>
 #include <type_traits>
 #include <string_view>
@@ -160,6 +163,81 @@ private:
     } top_;
 };
 
+// The slot of a list (TXMLNodes, TXMLAttributes): nothing, one item (its address with the
+// low bit set), or the address of a block of count, capacity and the items' addresses.
+struct TXMLListHead {
+    std::uint32_t count;
+    std::uint32_t capacity;
+};
+
+template <typename T>
+struct TXMLSlot {
+    static bool single(std::uintptr_t s) { return (s & 1) != 0; }
+    static TXMLListHead* head(std::uintptr_t s) { return reinterpret_cast<TXMLListHead*>(s); }
+    static T** items(std::uintptr_t s) { return reinterpret_cast<T**>(head(s) + 1); }
+
+    static int count(std::uintptr_t s)
+    {
+        if (single(s))
+            return 1;
+        return s ? static_cast<int>(head(s)->count) : 0;
+    }
+    static T* at(std::uintptr_t s, int i)
+    {
+        if (single(s))
+            return reinterpret_cast<T*>(s & ~std::uintptr_t{1});
+        return items(s)[i];
+    }
+    static std::uintptr_t block(TXMLStorage& storage, std::size_t capacity, T* const* from, std::size_t count)
+    {
+        if (capacity > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("XML list too long");
+        auto* h = static_cast<TXMLListHead*>(storage.Allocate(sizeof(TXMLListHead) + capacity * sizeof(T*)));
+        h->count = static_cast<std::uint32_t>(count);
+        h->capacity = static_cast<std::uint32_t>(capacity);
+        if (count)
+            std::memcpy(reinterpret_cast<T**>(h + 1), from, count * sizeof(T*));
+        return reinterpret_cast<std::uintptr_t>(h);
+    }
+    static std::uintptr_t make(TXMLStorage& storage, T* const* from, std::size_t count)
+    {
+        if (count == 0)
+            return 0;
+        if (count == 1)
+            return reinterpret_cast<std::uintptr_t>(from[0]) | 1;
+        return block(storage, count, from, count);
+    }
+    // A full block is replaced by one twice its size; the old one returns with the storage.
+    static void append(std::uintptr_t& s, TXMLStorage& storage, T* item)
+    {
+        if (!s) {
+            s = reinterpret_cast<std::uintptr_t>(item) | 1;
+            return;
+        }
+        if (single(s)) {
+            T* both[2] = {at(s, 0), item};
+            s = block(storage, 4, both, 2);
+            return;
+        }
+        TXMLListHead* h = head(s);
+        if (h->count == h->capacity)
+            s = block(storage, std::size_t{h->capacity} * 2, items(s), h->count);
+        h = head(s);
+        items(s)[h->count++] = item;
+    }
+    static void erase(std::uintptr_t& s, int i)
+    {
+        if (single(s)) {
+            s = 0;
+            return;
+        }
+        TXMLListHead* h = head(s);
+        T** it = items(s);
+        std::memmove(it + i, it + i + 1, (h->count - static_cast<std::uint32_t>(i) - 1) * sizeof(T*));
+        --h->count;
+    }
+};
+
 // The reader's own path into the tree: texts assigned without the setters' rules or a
 // copy (the parser's texts are views of the document's bytes), and lists filled at once.
 class TXMLBuilder {
@@ -195,8 +273,14 @@ class TXMLBuilder {
     // An attribute of `storage` holding these two views as they are.
     static TXMLAttribute* NewAttribute(TXMLStorage& storage, std::string_view name, std::string_view value);
     // The list becomes exactly these items.
-    static void SetItems(TXMLNodes& list, TXMLStorage& storage, TXMLNode* const* items, std::size_t count);
-    static void SetItems(TXMLAttributes& list, TXMLStorage& storage, TXMLAttribute* const* items, std::size_t count);
+    static void SetItems(TXMLNodes& list, TXMLStorage& storage, TXMLNode* const* items, std::size_t count)
+    {
+        list.slot_ = TXMLSlot<TXMLNode>::make(storage, items, count);
+    }
+    static void SetItems(TXMLAttributes& list, TXMLStorage& storage, TXMLAttribute* const* items, std::size_t count)
+    {
+        list.slot_ = TXMLSlot<TXMLAttribute>::make(storage, items, count);
+    }
 
     static void store(TXMLStorage& storage, const char* data, std::size_t size, const char*& field,
                       std::uint32_t& sizeField)

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "xmlmodel.h"
+#include "xmlscan.h"
 
 namespace {
 
@@ -25,21 +26,34 @@ std::int32_t toInt32(std::string_view digits, int base)
     return static_cast<std::int32_t>(value);
 }
 
+// The byte "&name;" stands for, or 0 for a name that is not replaced.
+char entityByte(std::string_view name)
+{
+    switch (name.size()) {
+    case 2:
+        if (name[1] == 't')
+            return name[0] == 'l' ? '<' : name[0] == 'g' ? '>' : 0;
+        return 0;
+    case 3: return name == "amp" ? '&' : 0;
+    case 4: return name == "apos" ? '\'' : name == "quot" ? '"' : 0;
+    default: return 0;
+    }
+}
+
+bool isName(std::string_view name)
+{
+    if (name.empty() || !xmlscan::is(name[0], xmlscan::kNameStart))
+        return false;
+    for (const char c : name.substr(1))
+        if (!xmlscan::is(c, xmlscan::kName))
+            return false;
+    return true;
+}
+
 // The replacement of "&name;": one byte, or the reference as it was written.
 char* appendEntity(char* out, std::string_view name)
 {
-    char c = 0;
-    if (name == "lt")
-        c = '<';
-    else if (name == "gt")
-        c = '>';
-    else if (name == "amp")
-        c = '&';
-    else if (name == "apos")
-        c = '\'';
-    else if (name == "quot")
-        c = '"';
-    if (c) {
+    if (const char c = entityByte(name)) {
         *out = c;
         return out + 1;
     }
@@ -52,42 +66,45 @@ char* appendEntity(char* out, std::string_view name)
 
 } // namespace
 
-std::size_t DecodeXMLReferencesInto(std::string_view rest, char* out)
+std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
 {
+    const char* p = text.data();
+    const char* const end = p + text.size();
     char* o = out;
-    while (!rest.empty()) {
-        const std::size_t amp = rest.find('&');
-        if (amp == std::string_view::npos) {
-            std::memcpy(o, rest.data(), rest.size());
-            o += rest.size();
+    // Once no ";" follows, none follows any later "&" either: each is simply dropped.
+    bool semicolonAhead = true;
+    while (p < end) {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+        const char* upTo = amp ? amp : end;
+        std::memcpy(o, p, static_cast<std::size_t>(upTo - p));
+        o += upTo - p;
+        if (!amp)
             break;
-        }
-        std::memcpy(o, rest.data(), amp);
-        o += amp;
-        rest.remove_prefix(amp + 1);
-        if (!rest.empty() && rest[0] == '#') {
-            const bool hex = rest.size() > 1 && rest[1] == 'x';
-            const std::size_t start = hex ? 2 : 1;
-            std::size_t end = start;
-            while (end < rest.size() && (hex ? isHexDigit(rest[end]) : isDecDigit(rest[end])))
-                ++end;
-            if (end >= rest.size() || rest[end] != ';')
+        p = amp + 1;
+        if (p < end && *p == '#') {
+            const bool hex = end - p > 1 && p[1] == 'x';
+            const char* const digits = p + (hex ? 2 : 1);
+            const char* q = digits;
+            while (q < end && (hex ? isHexDigit(*q) : isDecDigit(*q)))
+                ++q;
+            if (q == end || *q != ';')
                 RaiseXML(TXMLMessage::srefmissingend);
-            if (end == start)
+            if (q == digits)
                 RaiseXML(TXMLMessage::srefwrong);
-            const std::string_view digits = rest.substr(start, end - start);
-            rest.remove_prefix(end + 1);
-            const std::int32_t value = toInt32(digits, hex ? 16 : 10);
+            const std::int32_t value = toInt32({digits, static_cast<std::size_t>(q - digits)}, hex ? 16 : 10);
             *o++ = static_cast<char>(value & 0xFF);
+            p = q + 1;
         } else {
-            const std::size_t semi = rest.find(';');
-            if (semi == std::string_view::npos)
+            const char* semi = semicolonAhead ? static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p))) : nullptr;
+            if (!semi) {
+                semicolonAhead = false;
                 continue; // a lone "&" is dropped
-            const std::string_view name = rest.substr(0, semi);
-            rest.remove_prefix(semi + 1);
-            if (!IsValidName(name))
+            }
+            const std::string_view name(p, static_cast<std::size_t>(semi - p));
+            if (!isName(name))
                 RaiseXML(TXMLMessage::srefwrong);
             o = appendEntity(o, name);
+            p = semi + 1;
         }
     }
     return static_cast<std::size_t>(o - out);
