@@ -74,7 +74,12 @@ constexpr std::size_t kIndexFrom = 64;
 // number, when the element closes.
 class TXMLDoc::Parser {
 public:
-    Parser(TXMLDoc& doc, const char* text) : doc_(doc), storage_(doc.storage_), p_(text) {}
+    Parser(TXMLDoc& doc, const char* text) : doc_(doc), storage_(doc.storage_), p_(text)
+    {
+        nodes_.reserve(64);
+        open_.reserve(16);
+        attributes_.reserve(16);
+    }
 
     void run()
     {
@@ -199,6 +204,18 @@ private:
         return 0;
     }
 
+    // Whether the text at q begins with `name`, which holds no NUL: compared 16 bytes at a
+    // time, so that no comparison reads more than the padding past the NUL that ends the text.
+    static bool startsWith(const char* q, std::string_view name)
+    {
+        const char* n = name.data();
+        std::size_t left = name.size();
+        for (; left > 16; q += 16, n += 16, left -= 16)
+            if (std::memcmp(q, n, 16) != 0)
+                return false;
+        return std::memcmp(q, n, left) == 0;
+    }
+
     // The first place from `q` where `close` begins, its line feeds counted; the NUL at the
     // end when there is none.
     template <std::size_t N>
@@ -305,7 +322,8 @@ private:
             fail(TXMLMessage::swrongname);
         TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line);
         TXMLBuilder::SetName(element, name.data(), name.size());
-        parseAttributes(element);
+        if (is(*p_, kBlank)) // what ends the name can begin no other: attributes need a blank first
+            parseAttributes(element);
         if (p_[0] == '/' && p_[1] == '>') {
             p_ += 2;
             return;
@@ -351,11 +369,9 @@ private:
         TXMLNode& element = *open_.back().element;
         const std::string_view name = element.Name();
         const char* q = p_ + 2;
-        for (const char c : name) { // a byte at a time: it stops at the NUL that ends the text
-            if (*q != c)
-                return false;
-            ++q;
-        }
+        if (!startsWith(q, name))
+            return false;
+        q += name.size();
         const char* r = q;
         while (is(*r, kBlank))
             ++r;
@@ -391,7 +407,7 @@ private:
     {
         attributes_.clear();
         if (++stamp_ == 0) { // wrapped, after four billion elements: no old slot may pass for new
-            keyTable_ = {};
+            keyTable_.fill({});
             stamp_ = 1;
         }
         for (;;) {
@@ -424,16 +440,27 @@ private:
     // picks the few worth comparing; past that, a set of the names keeps the test linear.
     bool repeated(std::string_view name)
     {
-        const std::size_t count = attributes_.size();
-        if (count < kFewNames) {
-            for (const TXMLAttribute* a : attributes_)
-                if (a->Name() == name)
-                    return true;
-            return false;
+        if (attributes_.size() >= kFewNames) [[unlikely]]
+            return repeatedAmongMany(name);
+        for (const TXMLAttribute* a : attributes_) {
+            const std::string_view other = a->Name();
+            if (other.size() == name.size() && other[0] == name[0] && other == name)
+                return true;
         }
-        if (count == kFewNames) // from here on the table: it gets the names so far first
+        return false;
+    }
+
+    [[gnu::noinline]] bool repeatedAmongMany(std::string_view name)
+    {
+        const std::size_t count = attributes_.size();
+        if (count == kFewNames) { // from here on the table: it gets the names so far first
+            if (!tableReady_) { // filled with stamps on first use only, as most texts never need it
+                keyTable_.fill({});
+                tableReady_ = true;
+            }
             for (std::size_t i = 0; i < count; ++i)
                 keySlot(attributes_[i]->Name()) = {stamp_, keyOf(attributes_[i]->Name()), static_cast<std::uint32_t>(i)};
+        }
         if (count < kIndexFrom) {
             const std::uint32_t key = keyOf(name);
             std::size_t slot = (key * 0x9E3779B1u) >> (32 - kKeyBits);
@@ -572,7 +599,8 @@ private:
     std::vector<Open> open_;
     TXMLNodes* parentList_ = &storage_.TopLevel();
     std::vector<TXMLAttribute*> attributes_; // of the start tag being read
-    std::array<KeySlot, kKeySlots> keyTable_{};
+    std::array<KeySlot, kKeySlots> keyTable_;
+    bool tableReady_ = false;
     std::uint32_t stamp_ = 0;
     std::unordered_set<std::string_view> names_;
 };

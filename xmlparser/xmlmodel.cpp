@@ -53,8 +53,6 @@ bool IsValidName(std::string_view text)
 
 // ---- TXMLAttribute
 
-std::string_view TXMLAttribute::Name() const { return TextView(name_, nameSize_); }
-std::string_view TXMLAttribute::Value() const { return TextView(value_, valueSize_); }
 
 // ---- TXMLAttributes
 
@@ -213,13 +211,11 @@ TXMLStorage& TXMLNode::storage() const
     return *reinterpret_cast<const TXMLStorage::Page*>(page)->owner;
 }
 
-std::string_view TXMLNode::Name() const { return TextView(name_, nameSize_); }
-
 std::string_view TXMLNode::Value() const
 {
     if (valueSize_ == 0)
         return {"", 0};
-    return TextView(reinterpret_cast<const TXMLValueBlock*>(this)->value, valueSize_);
+    return xmltext::view(reinterpret_cast<const TXMLValueBlock*>(this)->value, valueSize_);
 }
 
 const TXMLAttributes* TXMLNode::Attributes() const

@@ -29,6 +29,19 @@ bool NameStartChars(unsigned char c);
 bool NameChars(unsigned char c);
 bool IsValidName(std::string_view text);
 
+// Texts of the tree keep their size in four bytes; one of 4 GiB or more is kept as the
+// address of a record of its address and size, with this size in its place.
+namespace xmltext {
+inline constexpr std::uint32_t kLong = 0xFFFFFFFF;
+std::string_view longText(const char* record);
+inline std::string_view view(const char* data, std::uint32_t size)
+{
+    if (size != kLong) [[likely]]
+        return {data, size};
+    return longText(data);
+}
+} // namespace xmltext
+
 class TXMLNode;
 class TXMLNodes;
 class TXMLStorage;
@@ -43,8 +56,8 @@ public:
     TXMLAttribute(const TXMLAttribute&) = delete;
     TXMLAttribute& operator=(const TXMLAttribute&) = delete;
 
-    std::string_view Name() const;
-    std::string_view Value() const;
+    std::string_view Name() const { return xmltext::view(name_, nameSize_); }
+    std::string_view Value() const { return xmltext::view(value_, valueSize_); }
 
 private:
     friend class TXMLBuilder;
@@ -128,7 +141,7 @@ public:
     TXMLNode& operator=(const TXMLNode&) = delete;
 
     TXMLNodeKind Kind() const { return static_cast<TXMLNodeKind>(meta_ & kKindMask); }
-    std::string_view Name() const;
+    std::string_view Name() const { return xmltext::view(name_, nameSize_); }
     std::string_view Value() const;
     // The line the node's first byte stands on, counted as the document counts its Line:
     // the "<" of markup, the first byte of a text's Value. 0 for a node made by CreateNode.

@@ -125,3 +125,9 @@ void TXMLBuilder::storeLong(TXMLStorage& storage, const char* data, std::size_t 
     field = reinterpret_cast<const char*>(new (storage.Allocate(sizeof(TXMLLongText))) TXMLLongText{data, size});
     sizeField = kLongText;
 }
+
+std::string_view xmltext::longText(const char* record)
+{
+    const auto* text = reinterpret_cast<const TXMLLongText*>(record);
+    return {text->data, text->size};
+}

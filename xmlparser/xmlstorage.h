@@ -33,21 +33,12 @@ struct TXMLValueBlock {
     const char* value = "";
 };
 
-// A text holds its size in four bytes; a text of 4 GiB or more is kept as the address of
-// one of these, with the size kLongText in its place.
+// What a text of 4 GiB or more is kept as (see xmltext::view).
 struct TXMLLongText {
     const char* data;
     std::size_t size;
 };
-inline constexpr std::uint32_t kLongText = 0xFFFFFFFF;
-
-inline std::string_view TextView(const char* data, std::uint32_t size)
-{
-    if (size != kLongText) [[likely]]
-        return {data, size};
-    const auto* text = reinterpret_cast<const TXMLLongText*>(data);
-    return {text->data, text->size};
-}
+inline constexpr std::uint32_t kLongText = xmltext::kLong;
 
 class TXMLStorage {
 public:
