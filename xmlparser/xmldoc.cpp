@@ -1,6 +1,7 @@
 #include "xmldoc.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -204,12 +205,21 @@ private:
         return 0;
     }
 
-    // Whether the text at q begins with `name`, which holds no NUL: compared 16 bytes at a
-    // time, so that no comparison reads more than the padding past the NUL that ends the text.
+    // Whether the text at q begins with `name`, a name read from the text (so it holds no
+    // NUL and bytes follow it): compared 16 bytes at a time, so that no comparison reads
+    // more than the padding past the NUL that ends the text; a name of up to 8 bytes as one
+    // word.
     static bool startsWith(const char* q, std::string_view name)
     {
         const char* n = name.data();
         std::size_t left = name.size();
+        if (std::endian::native == std::endian::little && left <= 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, q, 8);
+            std::memcpy(&b, n, 8);
+            const std::uint64_t used = left == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * left)) - 1;
+            return ((a ^ b) & used) == 0;
+        }
         for (; left > 16; q += 16, n += 16, left -= 16)
             if (std::memcmp(q, n, 16) != 0)
                 return false;

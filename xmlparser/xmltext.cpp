@@ -1,5 +1,6 @@
 #include "xmltext.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -74,13 +75,31 @@ std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
     // Once no ";" follows, none follows any later "&" either: each is simply dropped.
     bool semicolonAhead = true;
     while (p < end) {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
-        const char* upTo = amp ? amp : end;
-        std::memcpy(o, p, static_cast<std::size_t>(upTo - p));
-        o += upTo - p;
-        if (!amp)
+        // Up to the next "&", 8 bytes at a time: the output is never ahead of the input, so
+        // writing 8 bytes where 8 were read stays inside it.
+        while (std::endian::native == std::endian::little && end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ 0x2626262626262626u; // a zero byte where an "&" was
+            const std::uint64_t zero = (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+            if (zero) {
+                // The lowest marked byte is the first "&" (little-endian: the lowest byte
+                // comes first); marks above it may be false, below it there are none.
+                const int at = std::countr_zero(zero) / 8;
+                std::memcpy(o, p, 8);
+                o += at;
+                p += at;
+                break;
+            }
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        while (p < end && *p != '&')
+            *o++ = *p++;
+        if (p == end)
             break;
-        p = amp + 1;
+        ++p; // the "&"
         if (p < end && *p == '#') {
             const bool hex = end - p > 1 && p[1] == 'x';
             const char* const digits = p + (hex ? 2 : 1);
