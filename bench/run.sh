@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # One command for every figure of docs/performance.md: builds, runs the benchmarks into
 # build/bench.json, measures peak memory of loading a 50 MB questions file with our reader
-# and with pugixml, and prints the tables.
+# and with pugixml, and prints the tables. The machine is shared, so each benchmark runs
+# five times, the runs of all readers interleaved in random order, and the tables give the
+# medians.
 #   bash bench/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.json --benchmark_out_format=json \
-  --benchmark_min_time=0.5 >/dev/null
+  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true >/dev/null
 python3 bench/report.py build/bench.json
 file=build/questions-50mb.xml
 build/bench/quelvor-peakmem write-questions 50 "$file"

@@ -355,7 +355,13 @@ private:
             if (*p_ != '<') {
                 if (!*p_)
                     failOpenElement();
-                parseText();
+                // Most runs between markup are blanks, which make no node: passed over here.
+                const std::int32_t runLine = line_;
+                const char* s = xmlscan::pastSpaceCounting(p_, line_);
+                if (*s == '<' || !*s)
+                    p_ = s;
+                else
+                    parseText(s, runLine);
             } else if (p_[1] == '/') {
                 if (!endTag())
                     return true;
@@ -509,16 +515,12 @@ private:
 
     // ---- character data, comments, CDATA sections, processing instructions
 
-    // A run up to the next "<": a text node of it trimmed, unless it is all blanks and
-    // control bytes. Its Value is the run as written, its Name the run decoded.
-    void parseText()
+    // A run up to the next "<" that is not all blanks and control bytes (content() passes
+    // those over): a text node of it trimmed, its Value the run as written, its Name the run
+    // decoded. `s` is the run's first byte past its leading blanks and control bytes,
+    // `runLine` the line where the run began.
+    void parseText(const char* s, std::int32_t runLine)
     {
-        const std::int32_t runLine = line_;
-        const char* s = xmlscan::pastSpaceCounting(p_, line_);
-        if (*s == '<' || !*s) {
-            p_ = s;
-            return;
-        }
         const std::int32_t line = line_;
         bool amp = false;
         const char* runEnd = xmlscan::textEndCounting(s, line_, amp);
