@@ -222,6 +222,7 @@ private:
                     report_.failed.push_back({entry, target, Reason(TFailureKind::GameXMLCopy)});
                 else if (copy(entry, target))
                     noteCopy(entry, target);
+                CheckMediaKind(list, i, report_.unloadable, report_.misnamed);
                 break;
             case TSourceKind::Folder: break;
             case TSourceKind::Missing: report_.missing.push_back(entry); break;
@@ -292,6 +293,28 @@ bool MediaEntryMissing(const std::string& entry)
     return sourceKind(entry, reason) == TSourceKind::Missing;
 }
 
+bool MediaEntryIsFile(const std::string& entry)
+{
+    TFailureReason reason;
+    return sourceKind(entry, reason) == TSourceKind::File;
+}
+
+void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
+                    std::vector<TMediaKindProblem>& misnamed)
+{
+    const std::string& entry = list.Items(i);
+    const TMediaKind kind = MediaKindOfFile(entry);
+    bool loadable = true;
+    for (const TMediaUse use : {TMediaUse::Picture, TMediaUse::Sound})
+        if (list.UsedAs(i, use) && !EngineCanLoad(use, kind)) {
+            unloadable.push_back({entry, use, kind});
+            loadable = false;
+        }
+    // A misnamed file the engine cannot load is said as the graver fault alone.
+    if (loadable && !ExtensionFitsKind(entry, kind))
+        misnamed.push_back({entry, list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture, kind});
+}
+
 void CreateGame(const TGameInputs& inputs, TGameReport& report)
 {
     report = TGameReport{};
@@ -302,5 +325,5 @@ bool GameComplete(const TGameReport& report)
 {
     return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() &&
            report.xmlProblems.empty() && report.caseTwins.empty() && report.replaced.empty() &&
-           report.pageEngineMissing.empty();
+           report.unloadable.empty() && report.pageEngineMissing.empty();
 }

@@ -7,6 +7,7 @@
 
 #include "failurereason.h"
 #include "launchpage.h"
+#include "mediakind.h"
 #include "medialist.h"
 #include "pathrules.h"
 #include "playerfiles.h"
@@ -81,6 +82,14 @@ struct TReplacedCopy {
     std::string later;   // the entry whose copy stayed
 };
 
+// A media file of a kind the engine cannot load for the use it is named for, or one whose
+// extension says another kind than its content.
+struct TMediaKindProblem {
+    std::string entry;
+    TMediaUse use;
+    TMediaKind kind; // what its first bytes say
+};
+
 struct TGameReport {
     std::string destination; // as formed: one trailing separator dropped
     std::string pagePath;
@@ -99,6 +108,11 @@ struct TGameReport {
     // from a listed one (which is copied, or reported missing).
     std::vector<TCaseTwin> caseTwins;
     std::vector<TReplacedCopy> replaced;
+    // Copied as before, but the engine cannot load them: a WAV named for a sound, say.
+    std::vector<TMediaKindProblem> unloadable;
+    // Kinds the engine loads, under an extension of another kind: a JPEG named .png, say.
+    // Warnings only: the game is not incomplete for them.
+    std::vector<TMediaKindProblem> misnamed;
     // The engine the page loads, "vetrolo.swf" beside it, when the game folder lacks it (an
     // engine of another name is copied under its own name); else empty.
     std::string pageEngineMissing;
@@ -112,6 +126,14 @@ bool GameInputsComplete(const TGameInputs& inputs);
 // True when a media entry names neither an existing file nor an existing folder: the entries
 // game creation skips as missing. An entry naming a folder is skipped too, but is not missing.
 bool MediaEntryMissing(const std::string& entry);
+// True when a media entry names an existing regular file: the entries game creation copies.
+bool MediaEntryIsFile(const std::string& entry);
+
+// What the engine makes of the listed entry at `i`, a file that exists, for each use it is
+// named for: a problem in `unloadable` for each use the engine cannot load it for, else one in
+// `misnamed` when its extension says another kind than its content.
+void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
+                    std::vector<TMediaKindProblem>& misnamed);
 
 // Runs the whole assembly. Copy failures are recorded, never raised; the one error raised
 // is ELaunchPageError, after every copy was made. The report is emptied first and filled as
@@ -121,6 +143,7 @@ bool MediaEntryMissing(const std::string& entry);
 void CreateGame(const TGameInputs& inputs, TGameReport& report);
 
 // True when the report names nothing the game lacks or lost: no missing file, failed copy,
-// unscanned XML file, letter-case twin, replaced copy or engine missing for the page. A kept
-// engine, or a copy already in place, is no fault.
+// unscanned XML file, letter-case twin, replaced copy, file the engine cannot load or engine
+// missing for the page. A kept engine, a copy already in place or a misnamed file that the
+// engine loads all the same is no fault.
 bool GameComplete(const TGameReport& report);

@@ -146,17 +146,34 @@ int CompareTextIgnoringCase(std::string_view a, std::string_view b)
     return sign(fa.compare(fb));
 }
 
-bool TMediaList::Add(const std::string& path)
+std::size_t TMediaList::place(const std::string& path, bool& added)
 {
     const auto at = std::lower_bound(items_.begin(), items_.end(), path, [](const std::string& item, const std::string& p) {
         return CompareTextIgnoringCase(item, p) < 0;
     });
-    if (at != items_.end() && CompareTextIgnoringCase(*at, path) == 0) {
+    const auto index = static_cast<std::size_t>(at - items_.begin());
+    added = at == items_.end() || CompareTextIgnoringCase(*at, path) != 0;
+    if (added) {
+        items_.insert(at, path);
+        uses_.insert(uses_.begin() + static_cast<std::ptrdiff_t>(index), 0);
+    } else {
         const TCaseTwin twin{*at, path};
         if (*at != path && std::find(twins_.begin(), twins_.end(), twin) == twins_.end())
             twins_.push_back(twin);
-        return false;
     }
-    items_.insert(at, path);
-    return true;
+    return index;
+}
+
+bool TMediaList::Add(const std::string& path)
+{
+    bool added = false;
+    place(path, added);
+    return added;
+}
+
+bool TMediaList::Add(const std::string& path, TMediaUse use)
+{
+    bool added = false;
+    uses_[place(path, added)] |= bit(use);
+    return added;
 }

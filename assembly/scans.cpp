@@ -11,7 +11,7 @@ namespace {
 
 bool isElement(const TXMLNode& node, std::string_view name)
 {
-    return node.Kind() == TXMLNodeKind::xnElement && node.Name == name;
+    return node.Kind() == TXMLNodeKind::xnElement && node.Name() == name;
 }
 
 bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string_view> names)
@@ -19,43 +19,52 @@ bool isElementNamedOneOf(const TXMLNode& node, std::initializer_list<std::string
     if (node.Kind() != TXMLNodeKind::xnElement)
         return false;
     for (const std::string_view name : names)
-        if (node.Name == name)
+        if (node.Name() == name)
             return true;
     return false;
 }
 
-// The Value of the first child, empty when there is none.
-std::string content(const TXMLNode& node)
+void add(TMediaList& list, const std::string& entry, const TXMLNode& from, TMediaUse use, const TMediaSource& source)
 {
-    const TXMLNode* first = node.Child(0);
-    return first ? first->Value : std::string();
+    list.Add(entry, use);
+    if (source)
+        source(entry, from, use);
 }
 
-void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMediaList& list)
+// The entry of an element's content: the Value of its first child, empty when it has none.
+void addContent(const TXMLNode& element, const std::string& folder, TMediaList& list, const TMediaSource& source)
+{
+    const TXMLNode* first = element.Child(0);
+    const TMediaUse use = element.Name() == "son" ? TMediaUse::Sound : TMediaUse::Picture;
+    add(list, folder + std::string(first ? first->Value() : std::string_view()), first ? *first : element, use, source);
+}
+
+void addSoundAttribute(const TXMLNode& element, const std::string& folder, TMediaList& list,
+                       const TMediaSource& source)
 {
     const TXMLAttributes& attributes = *element.Attributes();
     for (int i = 0; i < attributes.Count(); ++i) {
         const TXMLAttribute& attribute = attributes.Items(i);
-        if (attribute.Name == "son" && !attribute.Value.empty())
-            list.Add(folder + attribute.Value);
+        if (attribute.Name() == "son" && !attribute.Value().empty())
+            add(list, folder + std::string(attribute.Value()), element, TMediaUse::Sound, source);
     }
 }
 
-void scanQuestion(const TXMLNode& question, const std::string& folder, TMediaList& list)
+void scanQuestion(const TXMLNode& question, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
     const int count = question.ChildCount();
     for (int i = 0; i < count; ++i) {
         const TXMLNode& e = *question.Child(i);
         if (isElementNamedOneOf(e, {"imaxe", "son"}))
-            list.Add(folder + content(e));
+            addContent(e, folder, list, source);
         else if (isElementNamedOneOf(e, {"ben", "mal"}))
-            addSoundAttribute(e, folder, list);
+            addSoundAttribute(e, folder, list, source);
     }
 }
 
 } // namespace
 
-void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list)
+void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
     if (!root.HasAttributes() || root.ChildCount() == 0)
         return;
@@ -63,18 +72,18 @@ void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& 
     for (int i = 0; i < count; ++i) {
         const TXMLNode& c = *root.Child(i);
         if (isElementNamedOneOf(c, {"intro", "ben", "mal"})) {
-            addSoundAttribute(c, folder, list);
+            addSoundAttribute(c, folder, list, source);
         } else if (isElement(c, "preguntas")) {
             for (int k = 0; k < c.ChildCount(); ++k) {
                 const TXMLNode& q = *c.Child(k);
                 if (isElement(q, "pregunta"))
-                    scanQuestion(q, folder, list);
+                    scanQuestion(q, folder, list, source);
             }
         }
     }
 }
 
-void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list)
+void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
     const int count = root.ChildCount();
     for (int i = 0; i < count; ++i) {
@@ -82,12 +91,12 @@ void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list
         if (isElementNamedOneOf(c, {"imaxefondo", "logo", "botonson", "axuda", "tabol", "marcador", "crono",
                                     "botonpreguntas", "marco"})) {
             if (c.ChildCount() > 0)
-                list.Add(folder + content(c));
+                addContent(c, folder, list, source);
         } else if (isElementNamedOneOf(c, {"peza1", "peza2"})) {
             for (int k = 0; k < c.ChildCount(); ++k) {
                 const TXMLNode& g = *c.Child(k);
                 if (isElement(g, "imaxe"))
-                    list.Add(folder + content(g));
+                    addContent(g, folder, list, source);
             }
         }
     }
@@ -115,10 +124,11 @@ std::optional<TXMLFileKind> KindOf(const TXMLDoc& doc)
     return std::nullopt;
 }
 
-void ScanMedia(TXMLFileKind kind, const TXMLNode& root, const std::string& folder, TMediaList& list)
+void ScanMedia(TXMLFileKind kind, const TXMLNode& root, const std::string& folder, TMediaList& list,
+               const TMediaSource& source)
 {
     if (kind == TXMLFileKind::Questions)
-        ScanQuestions(root, folder, list);
+        ScanQuestions(root, folder, list, source);
     else
-        ScanBoard(root, folder, list);
+        ScanBoard(root, folder, list, source);
 }

@@ -3,14 +3,25 @@
 // name exactly as the file gives it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "medialist.h"
+#include "mediakind.h"
 #include "xmlparser.h"
 
-void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list);
-void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list);
+// Told of each entry a scan offers the list (added, or already there): the node it took the
+// name from (the element that carries a "son" attribute, or the first child of an element
+// whose content is the name, the element itself when it has no child), and what the engine
+// does with the file.
+using TMediaSource = std::function<void(const std::string& entry, const TXMLNode& node, TMediaUse use)>;
+
+// The list also learns each entry's use. A name from a "son" attribute or a "son" element is
+// played as a sound; every other name the scans take is shown as a picture.
+void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list,
+                   const TMediaSource& source = {});
+void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source = {});
 
 // Which of the two files an XML file is, by the root element it starts with.
 enum class TXMLFileKind { Questions, Board };
@@ -23,4 +34,5 @@ const TXMLNode* ExpectedRoot(const TXMLDoc& doc, TXMLFileKind kind);
 // The kind whose root the document starts with, if either.
 std::optional<TXMLFileKind> KindOf(const TXMLDoc& doc);
 // The scan for `kind`.
-void ScanMedia(TXMLFileKind kind, const TXMLNode& root, const std::string& folder, TMediaList& list);
+void ScanMedia(TXMLFileKind kind, const TXMLNode& root, const std::string& folder, TMediaList& list,
+               const TMediaSource& source = {});

@@ -1,31 +1,47 @@
 #!/usr/bin/env python3
-"""Turns one quelvor-bench JSON run into the table of docs/performance.md: each reader's
-throughput and our reader's ratio to it, per input."""
+"""Turns one quelvor-bench JSON run into the tables of docs/performance.md: each reader's
+throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
+then how our throughput per byte holds from 1 MB to 50 MB, and game creation."""
 import json
 import sys
 from collections import defaultdict
 
 
+def median_runs(data):
+    """(run name, benchmark) for each benchmark's median, or for each single run when the
+    run has no repetitions."""
+    aggregated = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
+    if aggregated:
+        return [(b["run_name"], b) for b in aggregated]
+    return [(b["name"], b) for b in data["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+
+
 def main(path):
     with open(path) as f:
         data = json.load(f)
+    runs = median_runs(data)
     speed = defaultdict(dict)  # input -> reader -> bytes per second
-    for b in data["benchmarks"]:
-        parts = b["name"].split("/")
+    for name, b in runs:
+        parts = name.split("/")
         if len(parts) >= 3 and parts[0] == "parse":
             speed[parts[2]][parts[1]] = b["bytes_per_second"]
     readers = ["quelvor", "pugixml", "tinyxml2", "expat", "libxml2"]
     print("| input | " + " | ".join(f"{r} MB/s" for r in readers) + " | "
           + " | ".join(f"quelvor / {r}" for r in readers[1:]) + " |")
     print("|---" * (len(readers) * 2) + "|")
-    for name, row in speed.items():
+    order = ["questions-1mb", "questions-50mb", "board", "attributes", "deep"]
+    for name, row in sorted(speed.items(), key=lambda kv: order.index(kv[0]) if kv[0] in order else len(order)):
         ours = row.get("quelvor", 0.0)
         cells = [f"{row.get(r, 0.0) / 1e6:.0f}" for r in readers]
         ratios = [f"{ours / row[r]:.2f}" if row.get(r) else "-" for r in readers[1:]]
         print(f"| {name} | " + " | ".join(cells) + " | " + " | ".join(ratios) + " |")
-    for b in data["benchmarks"]:
-        if b["name"].startswith("create/"):
-            print(f"\n{b['name']}: {b['real_time']:.1f} {b['time_unit']}", end="")
+    small, large = speed.get("questions-1mb", {}), speed.get("questions-50mb", {})
+    if small and large:
+        print("\nThroughput per byte at 1 MB over that at 50 MB: "
+              + ", ".join(f"{r} {small[r] / large[r]:.2f}" for r in ("quelvor", "pugixml") if r in small and r in large))
+    for name, b in runs:
+        if name.startswith("create/"):
+            print(f"\n{name}: {b['real_time']:.1f} {b['time_unit']}", end="")
     print()
 
 

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # One command for every figure of docs/performance.md: builds, runs the benchmarks into
 # build/bench.json, measures peak memory of loading a 50 MB questions file with our reader
-# and with pugixml, and prints the tables.
+# and with pugixml, and prints the tables. The machine is shared, so each benchmark runs
+# five times, the runs of all readers interleaved in random order, and the tables give the
+# medians.
 #   bash bench/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.json --benchmark_out_format=json \
-  --benchmark_min_time=0.5 >/dev/null
+  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true >/dev/null
 python3 bench/report.py build/bench.json
 file=build/questions-50mb.xml
 build/bench/quelvor-peakmem write-questions 50 "$file"
+build/bench/quelvor-peakmem write-questions 1 build/questions-1mb.xml
 echo
 echo "| reader | peak memory loading questions-50mb (MB) |"
 echo "|---|---|"
@@ -18,4 +22,17 @@ for reader in quelvor pugixml; do
   kb=$(/usr/bin/time -v build/bench/quelvor-peakmem "$reader" "$file" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
   echo "| $reader | $((kb / 1024)) |"
 done
-rm -f "$file"
+# Where the time of a load from a file goes: the reader's own work (user time) and the
+# kernel's (system time: reading the file, and above all handing out fresh memory).
+echo
+echo "| reader | input | user ms per load | system ms per load | page faults per load | user MB/s |"
+echo "|---|---|---|---|---|---|"
+for reader in quelvor pugixml; do
+  for input in 1mb:build/questions-1mb.xml:200 50mb:$file:5; do
+    IFS=: read -r name path loads <<<"$input"
+    read -r user sys faults < <(build/bench/quelvor-peakmem times "$reader" "$path" "$loads")
+    mb=$(stat -c %s "$path")
+    echo "| $reader | questions-$name | $user | $sys | $faults | $(awk -v b="$mb" -v u="$user" 'BEGIN {printf "%.0f", b / 1e3 / u}') |"
+  done
+done
+rm -f "$file" build/questions-1mb.xml

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "gamecreation.h"
 #include "loadreport.h"
+#include "mediakindtext.h"
 #include "playerfiles.h"
 #include "programfolder.h"
 #include "quoting.h"
@@ -91,6 +92,10 @@ void printReport(const TGameReport& report, std::ostream& out)
     for (const TCaseTwin& twin : report.caseTwins)
         out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
+    for (const TMediaKindProblem& p : report.unloadable)
+        out << "cannot load " << UnloadableText(p.entry, p.use, p.kind) << '\n';
+    for (const TMediaKindProblem& p : report.misnamed)
+        out << "misnamed " << MisnamedText(p.entry, p.kind) << '\n';
     if (!report.pageEngineMissing.empty())
         out << "not found " << Quote(report.pageEngineMissing) << ": the engine the page loads\n";
     for (const TReplacedCopy& copy : report.replaced)

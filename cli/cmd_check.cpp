@@ -1,14 +1,35 @@
 // quelvor-cli check FILE...: what an author runs before building a game. Faults are printed
-// as FILE:LINE: error: MESSAGE, the form editors jump to.
+// in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
+// FILE:LINE: warning: ... at the line that names a media file that is missing, that the
+// engine cannot load, or whose extension says another kind than its content.
+#include <array>
+#include <cstdint>
+#include <map>
+
 #include "commands.h"
 #include "gamecreation.h"
 #include "loadreport.h"
+#include "mediakindtext.h"
 #include "medialist.h"
 #include "pathrules.h"
+#include "quoting.h"
 #include "scans.h"
 #include "xmlparser.h"
 
 namespace {
+
+// Entries that differ only in letter case are one entry of the list, so they are one here.
+struct LessIgnoringCase {
+    bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
+};
+
+// Where an entry is first named: for any use, and for each use.
+struct TNamedAt {
+    std::int32_t first = 0;
+    std::array<std::int32_t, 2> byUse{}; // 0: not named for that use
+};
+
+std::size_t useIndex(TMediaUse use) { return use == TMediaUse::Picture ? 0 : 1; }
 
 void warnNeither(const std::string& file, std::ostream& out)
 {
@@ -16,7 +37,7 @@ void warnNeither(const std::string& file, std::ostream& out)
            "it names no media\n";
 }
 
-// True when the file loads and names no missing media.
+// True when the file loads and names no missing media and none the engine cannot load.
 bool checkFile(const std::string& file, std::ostream& out)
 {
     TXMLDoc doc;
@@ -28,15 +49,37 @@ bool checkFile(const std::string& file, std::ostream& out)
         return true;
     }
     TMediaList list;
-    ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list);
+    std::map<std::string, TNamedAt, LessIgnoringCase> named;
+    const TMediaSource source = [&named](const std::string& entry, const TXMLNode& node, TMediaUse use) {
+        TNamedAt& at = named[entry];
+        if (at.first == 0)
+            at.first = node.Line();
+        if (at.byUse[useIndex(use)] == 0)
+            at.byUse[useIndex(use)] = node.Line();
+    };
+    ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list, source);
     out << file << (*kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ") << list.Count()
         << " media\n";
     bool complete = true;
     for (const std::string& entry : list) {
         if (MediaEntryMissing(entry)) {
-            out << file << ": missing media: " << entry << '\n';
+            out << file << ':' << named.at(entry).first << ": warning: missing media " << Quote(entry) << '\n';
             complete = false;
         }
+    }
+    // The engine's view of the files that are there, as "Crear xogo" reports it.
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string& entry = list.Items(i);
+        if (!MediaEntryIsFile(entry))
+            continue;
+        std::vector<TMediaKindProblem> unloadable, misnamed;
+        CheckMediaKind(list, i, unloadable, misnamed);
+        for (const TMediaKindProblem& p : unloadable)
+            out << file << ':' << named.at(entry).byUse[useIndex(p.use)] << ": warning: "
+                << UnloadableText(entry, p.use, p.kind) << '\n';
+        for (const TMediaKindProblem& p : misnamed)
+            out << file << ':' << named.at(entry).first << ": warning: " << MisnamedText(entry, p.kind) << '\n';
+        complete = complete && unloadable.empty();
     }
     return complete;
 }

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const TXMLNode& root = doc.Nodes().Items(0);
     TMediaList list;
-    if (root.Name == "xogo")
+    if (root.Name() == "xogo")
         ScanQuestions(root, "dir/", list);
-    else if (root.Name == "config")
+    else if (root.Name() == "config")
         ScanBoard(root, "dir/", list);
     return 0;
 }

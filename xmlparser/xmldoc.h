@@ -1,6 +1,10 @@
 // The document object: reads one file whole and parses it in a single forward pass into
 // the node tree. A document is either fully loaded or empty; every fault of the text raises
 // EXMLException after the document has been emptied.
+//
+// The document owns its tree's storage: the file's bytes, read once into one buffer that
+// the tree's names and values view, and pages that hold the nodes, attributes and lists.
+// Clear, a new load and a failed load release it all at once.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +12,33 @@
 #include <string_view>
 
 #include "xmlmodel.h"
+#include "xmlstorage.h"
 
 class TXMLDoc {
 public:
-    TXMLDoc();
+    TXMLDoc() = default;
     TXMLDoc(const TXMLDoc&) = delete;
     TXMLDoc& operator=(const TXMLDoc&) = delete;
-    ~TXMLDoc();
+    ~TXMLDoc() = default;
 
     // Frees the tree and empties the declaration; FileName and Line keep their values.
     void Clear();
     // Raises EXMLException for malformed text, EXMLFileError when the file cannot be read.
     void LoadFromFile(const std::string& fileName);
-    // Parses bytes already in memory exactly as LoadFromFile parses what it read;
-    // FileName is left alone.
-    void LoadFromText(std::string text);
+    // Parses bytes already in memory exactly as LoadFromFile parses what it read (after
+    // one copy, as LoadFromFile reads its one copy); FileName is left alone.
+    void LoadFromText(std::string_view text);
 
-    const TXMLNodes& Nodes() const { return nodes_; }
+    const TXMLNodes& Nodes() const { return storage_.TopLevel(); }
+    TXMLNodes& Nodes() { return storage_.TopLevel(); }
     const TXMLDeclaration& Declaration() const { return declaration_; }
     const std::string& FileName() const { return fileName_; }
     std::int32_t Line() const { return line_; }
+
+    // A new node or attribute of this document, in no list yet, to build a tree with.
+    // Like every node of the document it lasts until the next load or Clear.
+    TXMLNode* CreateNode(TXMLNodeKind kind);
+    TXMLAttribute* CreateAttribute(std::string_view name, std::string_view value);
 
 private:
     class Parser;
@@ -38,7 +49,6 @@ private:
 
     std::string fileName_;
     TXMLDeclaration declaration_;
-    TXMLNodes nodes_;
+    TXMLStorage storage_;
     std::int32_t line_ = 0;
-    std::string text_;
 };

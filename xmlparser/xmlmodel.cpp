@@ -1,40 +1,16 @@
 #include "xmlmodel.h"
 
-#include <array>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "xmltext.h"
+#include "xmlscan.h"
+#include "xmlstorage.h"
+
 namespace {
 
-struct NameClasses {
-    std::array<bool, 256> start{};
-    std::array<bool, 256> more{};
-};
-
-constexpr NameClasses makeNameClasses()
-{
-    NameClasses c;
-    auto range = [&c](int lo, int hi) {
-        for (int b = lo; b <= hi; ++b)
-            c.start[b] = c.more[b] = true;
-    };
-    range(':', ':');
-    range('A', 'Z');
-    range('_', '_');
-    range('a', 'z');
-    range(0xC0, 0xD6);
-    range(0xD8, 0xF6);
-    range(0xF8, 0xFF);
-    for (int b : {int('-'), int('.'), 0xB7})
-        c.more[b] = true;
-    for (int b = '0'; b <= '9'; ++b)
-        c.more[b] = true;
-    return c;
-}
-
-constexpr NameClasses kNames = makeNameClasses();
-
-constexpr std::size_t kIndexFrom = 64;
+constexpr int kIndexFrom = 64;
 
 [[noreturn]] void indexError(int i)
 {
@@ -57,46 +33,13 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isDecDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Converts a run of digits to a signed 32-bit value; a run that does not fit is refused
-// with a message quoting it, rather than wrapping silently.
-std::int32_t toInt32(std::string_view digits, int base)
-{
-    std::int64_t value = 0;
-    for (char c : digits) {
-        int d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-        value = value * base + d;
-        if (value > std::numeric_limits<std::int32_t>::max())
-            throw EXMLException(XMLNumberMessage(digits));
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-void appendEntity(std::string& out, std::string_view name)
-{
-    if (name == "lt")
-        out.push_back('<');
-    else if (name == "gt")
-        out.push_back('>');
-    else if (name == "amp")
-        out.push_back('&');
-    else if (name == "apos")
-        out.push_back('\'');
-    else if (name == "quot")
-        out.push_back('"');
-    else {
-        out.push_back('&');
-        out.append(name);
-        out.push_back(';');
-    }
-}
+using NodeSlot = TXMLSlot<TXMLNode>;
+using AttributeSlot = TXMLSlot<TXMLAttribute>;
 
 } // namespace
 
-bool NameStartChars(unsigned char c) { return kNames.start[c]; }
-bool NameChars(unsigned char c) { return kNames.more[c]; }
+bool NameStartChars(unsigned char c) { return xmlscan::is(static_cast<char>(c), xmlscan::kNameStart); }
+bool NameChars(unsigned char c) { return xmlscan::is(static_cast<char>(c), xmlscan::kName); }
 
 bool IsValidName(std::string_view text)
 {
@@ -108,176 +51,225 @@ bool IsValidName(std::string_view text)
     return true;
 }
 
-std::string_view TrimXMLText(std::string_view text)
-{
-    std::size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
-        --e;
-    return text.substr(b, e - b);
-}
+// ---- TXMLAttribute
 
-std::string DecodeXMLReferences(std::string_view rest)
-{
-    std::string out;
-    out.reserve(rest.size());
-    while (!rest.empty()) {
-        const std::size_t amp = rest.find('&');
-        if (amp == std::string_view::npos) {
-            out.append(rest);
-            break;
-        }
-        out.append(rest.substr(0, amp));
-        rest.remove_prefix(amp + 1);
-        if (!rest.empty() && rest[0] == '#') {
-            const bool hex = rest.size() > 1 && rest[1] == 'x';
-            const std::size_t start = hex ? 2 : 1;
-            std::size_t end = start;
-            while (end < rest.size() && (hex ? isHexDigit(rest[end]) : isDecDigit(rest[end])))
-                ++end;
-            if (end >= rest.size() || rest[end] != ';')
-                RaiseXML(TXMLMessage::srefmissingend);
-            if (end == start)
-                RaiseXML(TXMLMessage::srefwrong);
-            const std::string_view digits = rest.substr(start, end - start);
-            rest.remove_prefix(end + 1);
-            const std::int32_t value = toInt32(digits, hex ? 16 : 10);
-            out.push_back(static_cast<char>(value & 0xFF));
-        } else {
-            const std::size_t semi = rest.find(';');
-            if (semi == std::string_view::npos)
-                continue; // a lone "&" is dropped
-            const std::string_view name = rest.substr(0, semi);
-            rest.remove_prefix(semi + 1);
-            if (!IsValidName(name))
-                RaiseXML(TXMLMessage::srefwrong);
-            appendEntity(out, name);
-        }
-    }
-    return out;
-}
 
 // ---- TXMLAttributes
+
+int TXMLAttributes::Count() const { return AttributeSlot::count(slot_); }
 
 const TXMLAttribute& TXMLAttributes::Items(int i) const
 {
     if (i < 0 || i >= Count())
         indexError(i);
-    return *items_[static_cast<std::size_t>(i)];
+    return *AttributeSlot::at(slot_, i);
 }
 
-int TXMLAttributes::Add(std::unique_ptr<TXMLAttribute>&& attribute)
+TXMLNode& TXMLAttributes::element() const
 {
-    if (attribute->Name.empty())
+    const auto* block = reinterpret_cast<const TXMLElementBlock*>(reinterpret_cast<const char*>(this) -
+                                                                  offsetof(TXMLElementBlock, attributes));
+    return const_cast<TXMLNode&>(block->node);
+}
+
+int TXMLAttributes::Add(TXMLAttribute* attribute)
+{
+    if (!attribute)
+        throw std::invalid_argument("TXMLAttributes::Add: no attribute");
+    TXMLStorage& storage = element().storage();
+    if (!storage.IsFreeAttribute(attribute))
+        throw std::invalid_argument("TXMLAttributes::Add: not a new attribute of this document");
+    const std::string_view name = attribute->Name();
+    if (name.empty())
         RaiseXML(TXMLMessage::sattrempty);
-    if (contains(attribute->Name))
-        RaiseXMLFmt(TXMLMessage::sattrdouble, {attribute->Name});
-    if (items_.empty())
-        items_.reserve(4);
-    items_.push_back(std::move(attribute));
-    if (!index_.empty())
-        index_.insert(items_.back()->Name);
-    else if (items_.size() == kIndexFrom)
-        for (const auto& a : items_)
-            index_.insert(a->Name);
-    return Count() - 1;
-}
-
-bool TXMLAttributes::contains(const std::string& name) const
-{
-    if (!index_.empty())
-        return index_.count(name) != 0;
-    for (const auto& a : items_)
-        if (a->Name == name)
-            return true;
-    return false;
+    const int count = Count();
+    TXMLStorage::NameIndex* index = storage.FindNameIndex(this);
+    if (!index && count >= kIndexFrom) {
+        index = &storage.MakeNameIndex(this);
+        for (int i = 0; i < count; ++i)
+            index->insert(AttributeSlot::at(slot_, i)->Name());
+    }
+    bool repeated = false;
+    if (index)
+        repeated = index->count(name) != 0;
+    else
+        for (int i = 0; i < count && !repeated; ++i)
+            repeated = AttributeSlot::at(slot_, i)->Name() == name;
+    if (repeated)
+        RaiseXMLFmt(TXMLMessage::sattrdouble, {name});
+    AttributeSlot::append(slot_, storage, attribute);
+    storage.TakeFreeAttribute(attribute);
+    if (index)
+        index->insert(name);
+    return count;
 }
 
 void TXMLAttributes::Delete(int i)
 {
-    if (i >= 0 && i < Count()) {
-        index_.clear(); // rebuilt by the next Add that reaches the threshold
-        items_.erase(items_.begin() + i);
-        if (items_.size() >= kIndexFrom)
-            for (const auto& a : items_)
-                index_.insert(a->Name);
-    }
+    if (i < 0 || i >= Count())
+        return;
+    TXMLStorage& storage = element().storage();
+    if (TXMLStorage::NameIndex* index = storage.FindNameIndex(this))
+        index->erase(AttributeSlot::at(slot_, i)->Name());
+    AttributeSlot::erase(slot_, i);
 }
 
 void TXMLAttributes::Clear()
 {
-    index_.clear();
-    while (!items_.empty())
-        items_.pop_back();
+    if (slot_)
+        element().storage().DropNameIndex(this);
+    slot_ = 0;
 }
 
 // ---- TXMLNodes
 
-TXMLNodes::~TXMLNodes()
-{
-    Owner = nullptr;
-    Clear();
-}
+int TXMLNodes::Count() const { return NodeSlot::count(slot_); }
 
-TXMLNode& TXMLNodes::Items(int i) const
+const TXMLNode& TXMLNodes::Items(int i) const
 {
     if (i < 0 || i >= Count())
         indexError(i);
-    return *items_[static_cast<std::size_t>(i)];
+    return *NodeSlot::at(slot_, i);
 }
 
-int TXMLNodes::Add(std::unique_ptr<TXMLNode>&& node)
+TXMLNode& TXMLNodes::Items(int i)
 {
-    if (items_.empty())
-        items_.reserve(4); // skips the first growth steps most lists go through
-    node->ParentList = this;
-    items_.push_back(std::move(node));
-    return Count() - 1;
+    if (i < 0 || i >= Count())
+        indexError(i);
+    return *NodeSlot::at(slot_, i);
+}
+
+TXMLNode* TXMLNodes::owner() const
+{
+    const auto* block = reinterpret_cast<const TXMLElementBlock*>(reinterpret_cast<const char*>(this) -
+                                                                  offsetof(TXMLElementBlock, children));
+    return const_cast<TXMLNode*>(&block->node);
+}
+
+const TXMLNode* TXMLNodes::Owner() const
+{
+    const TXMLNode* node = owner();
+    return (node->meta_ & TXMLNode::kTopLevel) ? nullptr : node;
+}
+
+TXMLNode* TXMLNodes::Owner()
+{
+    TXMLNode* node = owner();
+    return (node->meta_ & TXMLNode::kTopLevel) ? nullptr : node;
+}
+
+int TXMLNodes::Add(TXMLNode* node)
+{
+    if (!node)
+        throw std::invalid_argument("TXMLNodes::Add: no node");
+    TXMLNode* holder = owner();
+    TXMLStorage& storage = holder->storage();
+    if (&node->storage() != &storage)
+        throw std::invalid_argument("TXMLNodes::Add: a node of another document");
+    if (node->parentList_)
+        throw std::invalid_argument("TXMLNodes::Add: the node is already in a list");
+    // The node may be neither the list's element nor above it; only a node with children
+    // can be above it.
+    bool above = holder == node;
+    for (const TXMLNode* up = holder; !above && node->ChildCount() > 0 && up->parentList_;) {
+        up = up->parentList_->owner();
+        above = up == node;
+    }
+    if (above)
+        throw std::invalid_argument("TXMLNodes::Add: a node cannot hold itself");
+    const int index = Count();
+    NodeSlot::append(slot_, storage, node);
+    node->parentList_ = this;
+    return index;
 }
 
 void TXMLNodes::Delete(int i)
 {
-    if (i >= 0 && i < Count())
-        items_.erase(items_.begin() + i);
+    if (i < 0 || i >= Count())
+        return;
+    NodeSlot::at(slot_, i)->parentList_ = nullptr;
+    NodeSlot::erase(slot_, i);
 }
 
 void TXMLNodes::Clear()
 {
-    while (!items_.empty())
-        items_.pop_back();
+    for (int i = Count() - 1; i >= 0; --i)
+        NodeSlot::at(slot_, i)->parentList_ = nullptr;
+    slot_ = 0;
 }
 
 // ---- TXMLNode
 
-TXMLNode::TXMLNode(TXMLNodeKind kind) : kind_(kind)
+bool TXMLNode::hasValue() const
 {
-    if (kind == TXMLNodeKind::xnElement)
-        lists_ = std::make_unique<ElementLists>(this);
+    return Kind() == TXMLNodeKind::xnText || Kind() == TXMLNodeKind::xnProcessingInstruction;
 }
 
-TXMLNode* TXMLNode::Child(int i) const
+TXMLStorage& TXMLNode::storage() const
+{
+    const char* page = reinterpret_cast<const char*>(this) - std::size_t{meta_ >> 8} * 8;
+    return *reinterpret_cast<const TXMLStorage::Page*>(page)->owner;
+}
+
+std::string_view TXMLNode::Value() const
+{
+    if (valueSize_ == 0)
+        return {"", 0};
+    return xmltext::view(reinterpret_cast<const TXMLValueBlock*>(this)->value, valueSize_);
+}
+
+const TXMLAttributes* TXMLNode::Attributes() const
+{
+    return isElement() ? &reinterpret_cast<const TXMLElementBlock*>(this)->attributes : nullptr;
+}
+
+TXMLAttributes* TXMLNode::Attributes()
+{
+    return isElement() ? &reinterpret_cast<TXMLElementBlock*>(this)->attributes : nullptr;
+}
+
+const TXMLNodes* TXMLNode::Children() const
+{
+    return isElement() ? &reinterpret_cast<const TXMLElementBlock*>(this)->children : nullptr;
+}
+
+TXMLNodes* TXMLNode::Children()
+{
+    return isElement() ? &reinterpret_cast<TXMLElementBlock*>(this)->children : nullptr;
+}
+
+int TXMLNode::ChildCount() const { return isElement() ? Children()->Count() : 0; }
+
+const TXMLNode* TXMLNode::Child(int i) const
 {
     if (i < 0 || i >= ChildCount())
         return nullptr;
-    return &lists_->children.Items(i);
+    return &Children()->Items(i);
+}
+
+TXMLNode* TXMLNode::Child(int i)
+{
+    if (i < 0 || i >= ChildCount())
+        return nullptr;
+    return &Children()->Items(i);
 }
 
 TXMLNode& TXMLNode::AddChild(TXMLNodeKind kind)
 {
-    if (!lists_)
+    if (!isElement())
         throw std::logic_error("Only an element node can hold child nodes.");
-    auto node = std::make_unique<TXMLNode>(kind);
-    TXMLNode& ref = *node;
-    lists_->children.Add(std::move(node));
-    return ref;
+    TXMLNode* node = storage().NewNode(kind, 0);
+    Children()->Add(node);
+    return *node;
 }
+
+bool TXMLNode::HasAttributes() const { return isElement() && Attributes()->Count() > 0; }
 
 void TXMLNode::SetName(std::string_view text)
 {
-    if (text == Name)
+    if (text == Name())
         return;
-    switch (kind_) {
+    switch (Kind()) {
     case TXMLNodeKind::xnProcessingInstruction:
         if (!IsValidName(text) || equalsIgnoringAsciiCase(text, "xml"))
             RaiseXML(TXMLMessage::spitargetwrong);
@@ -287,34 +279,46 @@ void TXMLNode::SetName(std::string_view text)
             RaiseXML(TXMLMessage::scdatawrong);
         break;
     case TXMLNodeKind::xnComment:
-        if (text.find("--") != std::string_view::npos || (!text.empty() && text.back() == '-'))
+        if (!XMLCommentTextAllowed(text))
             RaiseXML(TXMLMessage::scommentwrong);
         break;
     default:
         break;
     }
-    Name.assign(text);
+    // A fresh copy, written before the old text is let go: `text` may be a view of it.
+    TXMLStorage& s = storage();
+    TXMLBuilder::store(s, s.CopyText(text), text.size(), name_, nameSize_);
 }
 
 void TXMLNode::SetValue(std::string_view text)
 {
-    if (text == Value)
+    if (text == Value())
         return;
-    switch (kind_) {
+    TXMLStorage& s = storage();
+    switch (Kind()) {
     case TXMLNodeKind::xnProcessingInstruction:
-        Value = text;
+        TXMLBuilder::store(s, s.CopyText(text), text.size(), reinterpret_cast<TXMLValueBlock*>(this)->value,
+                           valueSize_);
         break;
     case TXMLNodeKind::xnText: {
+        auto& value = reinterpret_cast<TXMLValueBlock*>(this)->value;
         const std::string_view trimmed = TrimXMLText(text);
         if (trimmed.find('&') == std::string_view::npos) {
-            // Nothing to decode: both texts are the trimmed run (the common case).
-            Value.assign(trimmed);
-            Name.assign(trimmed);
+            // Nothing to decode: both texts are the trimmed run, held once.
+            const char* copy = s.CopyText(trimmed);
+            TXMLBuilder::store(s, copy, trimmed.size(), value, valueSize_);
+            TXMLBuilder::store(s, copy, trimmed.size(), name_, nameSize_);
             break;
         }
-        const std::string decoded = DecodeXMLReferences(trimmed);
-        Value.assign(trimmed);
-        Name.assign(TrimXMLText(decoded));
+        // Decoding never lengthens a text, so the run's own size is room enough; what
+        // decoding saves is given back. Nothing changes if decoding raises.
+        char* decoded = s.AllocateText(trimmed.size());
+        const std::size_t size = DecodeXMLReferencesInto(trimmed, decoded);
+        s.Shorten(decoded, trimmed.size(), size);
+        const std::string_view name = TrimXMLText({decoded, size});
+        const char* copy = s.CopyText(trimmed);
+        TXMLBuilder::store(s, copy, trimmed.size(), value, valueSize_);
+        TXMLBuilder::store(s, name.data(), name.size(), name_, nameSize_);
         break;
     }
     default:
@@ -324,16 +328,18 @@ void TXMLNode::SetValue(std::string_view text)
 
 // ---- TXMLDeclaration
 
-void TXMLDeclaration::SetVersion(const std::string& text)
+void TXMLDeclaration::SetVersion(std::string_view text)
 {
-    if (text == Version)
+    if (text == version_)
         return;
     if (text != "1.0")
         RaiseXML(TXMLMessage::sdeclverunknown);
-    Version = text;
+    version_ = text;
 }
 
 namespace {
+bool isDecDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool isEncodingName(std::string_view s)
 {
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -346,31 +352,33 @@ bool isEncodingName(std::string_view s)
 }
 } // namespace
 
-void TXMLDeclaration::SetEncoding(const std::string& text)
+void TXMLDeclaration::SetEncoding(std::string_view text)
 {
-    if (text == Encoding)
+    if (text == encoding_)
         return;
-    if (Version != "1.0")
-        Version = "1.0";
-    if (!isEncodingName(text))
+    const std::string value(text); // before Version changes: `text` may be a view of it
+    if (version_ != "1.0")
+        version_ = "1.0";
+    if (!isEncodingName(value))
         RaiseXML(TXMLMessage::sdeclencwrong);
-    Encoding = text;
+    encoding_ = value;
 }
 
-void TXMLDeclaration::SetStandalone(const std::string& text)
+void TXMLDeclaration::SetStandalone(std::string_view text)
 {
-    if (text == Standalone)
+    if (text == standalone_)
         return;
-    if (Version != "1.0")
-        Version = "1.0";
-    if (text != "yes" && text != "no")
+    const std::string value(text);
+    if (version_ != "1.0")
+        version_ = "1.0";
+    if (value != "yes" && value != "no")
         RaiseXML(TXMLMessage::sdeclsdwrong);
-    Standalone = text;
+    standalone_ = value;
 }
 
 void TXMLDeclaration::Clear()
 {
-    Version.clear();
-    Encoding.clear();
-    Standalone.clear();
+    version_.clear();
+    encoding_.clear();
+    standalone_.clear();
 }

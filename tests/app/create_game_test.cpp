@@ -15,12 +15,12 @@ protected:
     {
         FormTest::SetUp();
         engine = Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
-        Write(QStringLiteral("fonte/sons/ola.mp3"), "ola");
-        Write(QStringLiteral("fonte/imaxes/gato.png"), "gato");
-        Write(QStringLiteral("fonte/sons/miau.mp3"), "miau");
-        Write(QStringLiteral("fonte/sons/ben.mp3"), "ben");
-        Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), "fondo");
-        Write(QStringLiteral("fonte/taboleiro/fichas/vermella.png"), "vermella");
+        Write(QStringLiteral("fonte/sons/ola.mp3"), Media("mp3", "ola"));
+        Write(QStringLiteral("fonte/imaxes/gato.png"), Media("png", "gato"));
+        Write(QStringLiteral("fonte/sons/miau.mp3"), Media("mp3", "miau"));
+        Write(QStringLiteral("fonte/sons/ben.mp3"), Media("mp3", "ben"));
+        Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), Media("jpg", "fondo"));
+        Write(QStringLiteral("fonte/taboleiro/fichas/vermella.png"), Media("png", "vermella"));
         questionsText = "<xogo titulo=\"Animais\"><intro son=\"sons/ola.mp3\"/><preguntas><pregunta>"
                         "<imaxe>imaxes/gato.png</imaxe><son>sons/miau.mp3</son><ben son=\"sons/ben.mp3\"/>"
                         "</pregunta></preguntas></xogo>";
@@ -79,12 +79,12 @@ TEST_F(CreateGameTest, BuildsTheWholeGameFolder)
         {QStringLiteral("vetrolo.swf"), "FWS\x0a stand-in engine"},
         {QStringLiteral("animaispreg/preguntas.xml"), questionsText},
         {QStringLiteral("animaistaboleiro/taboleiro.xml"), boardText},
-        {QStringLiteral("animaispreg/ola.mp3"), "ola"},
-        {QStringLiteral("animaispreg/gato.png"), "gato"},
-        {QStringLiteral("animaispreg/miau.mp3"), "miau"},
-        {QStringLiteral("animaispreg/ben.mp3"), "ben"},
-        {QStringLiteral("animaistaboleiro/fondo.jpg"), "fondo"},
-        {QStringLiteral("animaistaboleiro/vermella.png"), "vermella"},
+        {QStringLiteral("animaispreg/ola.mp3"), Media("mp3", "ola")},
+        {QStringLiteral("animaispreg/gato.png"), Media("png", "gato")},
+        {QStringLiteral("animaispreg/miau.mp3"), Media("mp3", "miau")},
+        {QStringLiteral("animaispreg/ben.mp3"), Media("mp3", "ben")},
+        {QStringLiteral("animaistaboleiro/fondo.jpg"), Media("jpg", "fondo")},
+        {QStringLiteral("animaistaboleiro/vermella.png"), Media("png", "vermella")},
     };
     expected[QStringLiteral("animais.html")] =
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es\" lang=\"es\"> \r\n"
@@ -248,6 +248,39 @@ TEST_F(CreateGameTest, AFailedCopyIsToldInGalician)
     EXPECT_TRUE(dialogs.messages[0].text.contains(Path(QStringLiteral("fonte/imaxes/gato.png")) + QStringLiteral(" → ") +
                                                   destination + QStringLiteral("/xogopreg/gato.png (no seu lugar hai un cartafol)")))
         << dialogs.messages[0].text.toStdString();
+}
+
+// Media the engine cannot load, and a name that lies about its kind, named in the report.
+TEST_F(CreateGameTest, MediaTheEngineCannotLoadAreNamed)
+{
+    const auto fixture = [](const char* name) {
+        QFile file(QStringLiteral(QUELVOR_MEDIA_FIXTURES "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    Write(QStringLiteral("fonte/sons/ola.mp3"), fixture("sound.wav"));        // a WAV sound
+    Write(QStringLiteral("fonte/sons/miau.mp3"), fixture("sound.ogg"));       // an Ogg sound
+    Write(QStringLiteral("fonte/imaxes/gato.png"), fixture("picture.bmp"));   // a BMP picture
+    Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), fixture("picture.png")); // a PNG named .jpg
+    PickAll();
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString p = Path(QStringLiteral("fonte"));
+    const QStringList expected{
+        QStringLiteral("O xogo creouse, pero está incompleto."),
+        QString(),
+        QStringLiteral("O motor non pode cargar estes arquivos:"),
+        QStringLiteral("  ") + p + QStringLiteral("/imaxes/gato.png (é unha imaxe BMP; o motor só mostra imaxes JPEG, PNG e GIF "
+                                                  "e películas Flash)"),
+        QStringLiteral("  ") + p + QStringLiteral("/sons/miau.mp3 (é un son Ogg; o motor só reproduce sons MP3)"),
+        QStringLiteral("  ") + p + QStringLiteral("/sons/ola.mp3 (é un son WAV; o motor só reproduce sons MP3)"),
+        QString(),
+        QStringLiteral("O nome destes arquivos non corresponde ao seu contido:"),
+        QStringLiteral("  ") + p + QStringLiteral("/taboleiro/fondo.jpg (é unha imaxe PNG co nome .jpg)"),
+    };
+    EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')), expected) << dialogs.messages[0].text.toStdString();
+    // Copied all the same.
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/ola.mp3")));
+    EXPECT_FALSE(form->SpeedButton7->isHidden());
 }
 
 } // namespace

@@ -50,3 +50,16 @@ std::map<QString, QByteArray> FormTest::FilesUnder(const QString& folder)
     }
     return files;
 }
+
+QByteArray FormTest::Media(const char* kind, const QByteArray& rest)
+{
+    const std::string k = kind;
+    QByteArray head;
+    if (k == "mp3")
+        head = QByteArray("\xFF\xFB\x90\x64", 4); // an MPEG-1 Layer III frame header
+    else if (k == "png")
+        head = QByteArray("\x89PNG\r\n\x1A\n", 8);
+    else if (k == "jpg")
+        head = QByteArray("\xFF\xD8\xFF\xE0", 4);
+    return head + rest;
+}

@@ -27,6 +27,9 @@ protected:
     std::string Folder(const QString& relative) const;
 
     static std::vector<std::string> Entries(const TMediaList& list);
+    // The first bytes of a file of that kind ("mp3", "png", "jpg"), then `rest`: small media
+    // the engine would load.
+    static QByteArray Media(const char* kind, const QByteArray& rest);
     // Every file under `folder`, by its path relative to it, with its bytes.
     static std::map<QString, QByteArray> FilesUnder(const QString& folder);
 

@@ -26,8 +26,8 @@ protected:
     {
         FormTest::SetUp();
         Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
-        Write(QStringLiteral("fonte/sons/ola.mp3"), "ola");
-        Write(QStringLiteral("fonte/fondo.jpg"), "fondo");
+        Write(QStringLiteral("fonte/sons/ola.mp3"), Media("mp3", "ola"));
+        Write(QStringLiteral("fonte/fondo.jpg"), Media("jpg", "fondo"));
         questions = Write(QStringLiteral("fonte/preguntas.xml"), "<xogo titulo=\"a\"><intro son=\"sons/ola.mp3\"/></xogo>");
         board = Write(QStringLiteral("fonte/taboleiro.xml"), "<config><imaxefondo>fondo.jpg</imaxefondo></config>");
         destination = Path(QStringLiteral("destino"));

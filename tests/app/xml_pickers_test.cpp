@@ -86,7 +86,7 @@ std::string describe(const TXMLDoc& doc)
     const TXMLNode& first = doc.Nodes().Items(0);
     if (first.Kind() == TXMLNodeKind::xnComment)
         return "comment";
-    return first.Kind() == TXMLNodeKind::xnElement ? "element " + first.Name : "other";
+    return first.Kind() == TXMLNodeKind::xnElement ? "element " + std::string(first.Name()) : "other";
 }
 
 class XMLPickerTest : public FormTest, public testing::WithParamInterface<const Picker*> {};

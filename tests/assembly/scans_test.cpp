@@ -12,7 +12,7 @@ struct TScanCase {
     std::vector<std::string> expected; // in list order
 };
 
-using TScan = void (*)(const TXMLNode&, const std::string&, TMediaList&);
+using TScan = void (*)(const TXMLNode&, const std::string&, TMediaList&, const TMediaSource&);
 
 void runCases(TScan scan, const std::vector<TScanCase>& cases)
 {
@@ -22,7 +22,7 @@ void runCases(TScan scan, const std::vector<TScanCase>& cases)
         doc.LoadFromText(c.xml);
         ASSERT_GT(doc.Nodes().Count(), 0);
         TMediaList list;
-        scan(doc.Nodes().Items(0), "D/", list);
+        scan(doc.Nodes().Items(0), "D/", list, {});
         EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), c.expected);
     }
 }
@@ -84,6 +84,44 @@ TEST(QuestionsScan, UsesTheFolderAsGivenAndAddsToTheList)
     ScanQuestions(doc.Nodes().Items(0), "", list);
     EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()),
               (std::vector<std::string>{"a.wav", "C:\\xogos\\a.wav", "earlier"}));
+}
+
+// What each scan tells its source: every entry it offers the list, repeats included, with
+// the node the name came from, shown as kind and name, and the use the engine makes of it.
+std::vector<std::string> sources(TScan scan, const char* xml, TMediaList& list)
+{
+    TXMLDoc doc;
+    doc.LoadFromText(xml);
+    std::vector<std::string> told;
+    scan(doc.Nodes().Items(0), "D/", list, [&told](const std::string& entry, const TXMLNode& node, TMediaUse use) {
+        const char* kind = node.Kind() == TXMLNodeKind::xnElement ? "element " : node.Kind() == TXMLNodeKind::xnText ? "text " : "other ";
+        told.push_back(entry + " from " + kind + std::string(node.Name()) +
+                       (use == TMediaUse::Sound ? " as a sound" : " as a picture"));
+    });
+    return told;
+}
+
+// A name from a "son" attribute or a "son" element is a sound; every other one a picture, the
+// board's "botonson" (a button's picture) included.
+TEST(ScanSources, EachEntryWithTheNodeItsNameCameFromAndItsUse)
+{
+    TMediaList questions;
+    EXPECT_EQ(sources(&ScanQuestions,
+                      "<xogo t='1'><intro son='i.wav'/><preguntas><pregunta><imaxe>p.png</imaxe><imaxe/>"
+                      "<son><![CDATA[c]]></son><mal son='I.WAV'/><son>p.png</son></pregunta></preguntas></xogo>",
+                      questions),
+              (std::vector<std::string>{"D/i.wav from element intro as a sound", "D/p.png from text p.png as a picture",
+                                        "D/ from element imaxe as a picture", "D/ from other c as a sound",
+                                        "D/I.WAV from element mal as a sound", "D/p.png from text p.png as a sound"}));
+    // The list keeps each entry's uses: "p.png" is named as both.
+    ASSERT_EQ(questions.Count(), 3); // "D/", "D/i.wav", "D/p.png"
+    EXPECT_TRUE(questions.UsedAs(0, TMediaUse::Picture) && questions.UsedAs(0, TMediaUse::Sound));
+    EXPECT_TRUE(!questions.UsedAs(1, TMediaUse::Picture) && questions.UsedAs(1, TMediaUse::Sound));
+    EXPECT_TRUE(questions.UsedAs(2, TMediaUse::Picture) && questions.UsedAs(2, TMediaUse::Sound));
+
+    TMediaList board;
+    EXPECT_EQ(sources(&ScanBoard, "<config><botonson> l.png </botonson><peza2><imaxe>x</imaxe></peza2></config>", board),
+              (std::vector<std::string>{"D/l.png from text l.png as a picture", "D/x from text x as a picture"}));
 }
 
 TEST(BoardScan, CollectsWhatTheFormatNames)

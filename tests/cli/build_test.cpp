@@ -187,6 +187,40 @@ TEST(CliBuild, APageOverASourceExitsOne)
     EXPECT_EQ(ReadFile(q), "<xogo a='1'/>");
 }
 
+// Media the engine cannot load are copied all the same, listed, and make the game incomplete;
+// a misnamed file the engine loads is listed and leaves it complete.
+TEST(CliBuild, MediaTheEngineCannotLoad)
+{
+    const std::string media = QUELVOR_MEDIA_FIXTURES "/";
+    struct TCase {
+        const char* sound;  // fixture for the intro's sound, named "s.mp3"
+        const char* picture; // fixture for the background, named "f.png"
+        int status;
+        const char* line;
+    };
+    const TCase cases[] = {
+        {"sound.wav", "picture.png", 3, "cannot load \"DIR/s.mp3\" is a WAV sound; the engine plays MP3 sounds only"},
+        {"sound.mp3", "jpeg-named.png", 0, "misnamed \"DIR/f.png\" is a JPEG picture named .png"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ScratchDir dir;
+        const std::string d = dir.path().string();
+        dir.write("s.mp3", ReadFile(media + c.sound));
+        dir.write("f.png", ReadFile(media + c.picture));
+        fs::create_directory(dir.path() / "d");
+        const CliResult r = RunCli({"build", "--questions", dir.write("q.xml", "<xogo a='1'><intro son='s.mp3'/></xogo>"),
+                                    "--board", dir.write("t.xml", "<config><imaxefondo>f.png</imaxefondo></config>"),
+                                    "--dest", d + "/d"});
+        EXPECT_EQ(r.status, c.status) << r.out;
+        std::string line = c.line;
+        line.replace(line.find("DIR"), 3, d);
+        EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(ReadFile(dir.path() / "d/xogopreg/s.mp3"), ReadFile(media + c.sound));
+        EXPECT_EQ(ReadFile(dir.path() / "d/xogotaboleiro/f.png"), ReadFile(media + c.picture));
+    }
+}
+
 TEST(CliBuild, MalformedXmlBuildsNothing)
 {
     const ScratchDir dir;

@@ -10,6 +10,7 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
+// Every sound of the sample is an MP3 and every picture a PNG: nothing to warn of.
 TEST(CliCheck, SampleGameIsComplete)
 {
     const std::string q = kSample + "preguntas.xml", t = kSample + "taboleiro.xml";
@@ -23,17 +24,102 @@ TEST(CliCheck, MissingMediaButNotAFolderEntry)
 {
     const ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "media");
-    dir.write("media/ok.wav", "RIFF");
+    dir.write("media/ok.mp3", "\xFF\xFB\x90\x64"); // an MP3 frame header: a sound the engine plays
     const std::string q = dir.write("q.xml",
-                                    "<xogo a='1'><intro son='media/ok.wav'/><preguntas><pregunta>"
+                                    "<xogo a='1'><intro son='media/ok.mp3'/><preguntas><pregunta>"
                                     "<imaxe/><imaxe>media</imaxe><imaxe>media/none.png</imaxe>"
                                     "</pregunta></preguntas></xogo>");
     const std::string t = dir.write("t.xml", "<config><logo>gone/logo.png</logo></config>");
     const std::string d = dir.path().string() + "/";
     const CliResult r = RunCli({"check", q, t});
-    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ": missing media: " + d + "media/none.png\n" + t +
-                         ": board file, 1 media\n" + t + ": missing media: " + d + "gone/logo.png\n");
+    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ":1: warning: missing media \"" + d + "media/none.png\"\n" +
+                         t + ": board file, 1 media\n" + t + ":1: warning: missing media \"" + d + "gone/logo.png\"\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST(CliCheck, EachMissingMediaAtTheLineThatNamesIt)
+{
+    // A sound attribute is where its element begins; a name given as content is where the
+    // name itself begins. A name met again, in any letter case, is reported where it is
+    // met first. The list is sorted, the lines are not.
+    const ScratchDir dir;
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'>\n"
+                                    "  <intro\n"
+                                    "     son='z.wav'/>\n"
+                                    "  <preguntas>\n"
+                                    "    <pregunta>\n"
+                                    "      <imaxe>\n"
+                                    "        m\xc3\xa1.png\n"
+                                    "      </imaxe>\n"
+                                    "      <son>A.wav</son> <ben son='a.WAV'/>\n"
+                                    "      <mal son='z.wav'/>\n"
+                                    "    </pregunta>\n"
+                                    "  </preguntas>\n"
+                                    "</xogo>\n");
+    const std::string t = dir.write("t.xml", "<config>\r\n<peza1>\r\n<imaxe>p.png</imaxe></peza1></config>");
+    const std::string d = dir.path().string() + "/";
+    const CliResult r = RunCli({"check", q, t});
+    EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +                              //
+                         q + ":9: warning: missing media \"" + d + "A.wav\"\n" +          //
+                         q + ":7: warning: missing media \"" + d + "m\\xc3\\xa1.png\"\n" + //
+                         q + ":2: warning: missing media \"" + d + "z.wav\"\n" +          //
+                         t + ": board file, 1 media\n" +                                  //
+                         t + ":3: warning: missing media \"" + d + "p.png\"\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A game whose media the engine cannot load, or whose names lie about their kind: each is
+// named at the line that names it, after the missing ones. A misnamed file the engine loads
+// all the same is a warning that leaves the check passing.
+TEST(CliCheck, MediaTheEngineCannotLoad)
+{
+    const ScratchDir dir;
+    const std::string media = QUELVOR_MEDIA_FIXTURES "/";
+    for (const auto& [name, fixture] : std::vector<std::pair<const char*, const char*>>{
+             {"media/voz.wav", "sound.wav"}, {"media/musica.ogg", "sound.ogg"}, {"media/mapa.bmp", "picture.bmp"},
+             {"media/foto.png", "jpeg-named.png"}, {"media/ok.mp3", "sound.mp3"}, {"media/ok.png", "picture.png"},
+             {"media/falso.mp3", "sound.wav"}})
+        dir.write(name, ReadFile(media + fixture));
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'>\n"
+                                    "<intro son='media/voz.wav'/>\n"
+                                    "<preguntas>\n"
+                                    "<pregunta>\n"
+                                    "<imaxe>media/mapa.bmp</imaxe>\n"
+                                    "<son>media/musica.ogg</son>\n"
+                                    "<ben son='media/ok.mp3'/><mal son='media/falso.mp3'/>\n"
+                                    "<imaxe>media/none.png</imaxe>\n"
+                                    "</pregunta>\n"
+                                    "</preguntas>\n"
+                                    "</xogo>\n");
+    const std::string t = dir.write("t.xml", "<config>\n<imaxefondo>media/foto.png</imaxefondo>\n<logo>media/ok.png</logo>\n"
+                                             "<botonson>media/ok.mp3</botonson>\n</config>\n");
+    const std::string d = dir.path().string() + "/media/";
+    const CliResult questions = RunCli({"check", q});
+    EXPECT_EQ(questions.out,
+              q + ": questions file, 6 media\n" +
+              q + ":8: warning: missing media \"" + d + "none.png\"\n" +
+              q + ":7: warning: \"" + d + "falso.mp3\" is a WAV sound; the engine plays MP3 sounds only\n" +
+              q + ":5: warning: \"" + d + "mapa.bmp\" is a BMP picture; the engine shows JPEG, PNG and GIF pictures "
+                  "and Flash movies only\n" +
+              q + ":6: warning: \"" + d + "musica.ogg\" is an Ogg sound; the engine plays MP3 sounds only\n" +
+              q + ":2: warning: \"" + d + "voz.wav\" is a WAV sound; the engine plays MP3 sounds only\n");
+    EXPECT_EQ(questions.status, 1);
+
+    // An MP3 named as a picture (the board's sound button is a picture) cannot be shown.
+    const CliResult board = RunCli({"check", t});
+    EXPECT_EQ(board.out, t + ": board file, 3 media\n" +
+                             t + ":2: warning: \"" + d + "foto.png\" is a JPEG picture named .png\n" +
+                             t + ":4: warning: \"" + d + "ok.mp3\" is an MP3 sound; the engine shows JPEG, PNG and GIF "
+                                 "pictures and Flash movies only\n");
+    EXPECT_EQ(board.status, 1);
+
+    const std::string misnamedOnly = dir.write("t2.xml", "<config><imaxefondo>media/foto.png</imaxefondo></config>");
+    const CliResult mere = RunCli({"check", misnamedOnly});
+    EXPECT_EQ(mere.out, misnamedOnly + ": board file, 1 media\n" + misnamedOnly + ":1: warning: \"" + d +
+                            "foto.png\" is a JPEG picture named .png\n");
+    EXPECT_EQ(mere.status, 0);
 }
 
 TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)

@@ -1,34 +1,52 @@
 #include "treedump.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-std::string braced(const std::string& text) { return "{" + text + "}"; }
+std::string braced(std::string_view text) { return "{" + std::string(text) + "}"; }
 
 } // namespace
 
-std::string DumpNode(const TXMLNode& node)
+std::string DumpNode(const TXMLNode& root)
 {
-    switch (node.Kind()) {
-    case TXMLNodeKind::xnElement: {
-        std::string out = "E{" + node.Name;
-        for (int i = 0; i < node.Attributes()->Count(); ++i) {
-            const TXMLAttribute& a = node.Attributes()->Items(i);
-            out += " @" + a.Name + braced(a.Value);
+    // A walk with a stack of its own, so that a tree of any depth can be shown.
+    std::string out;
+    std::vector<std::pair<const TXMLNode*, int>> open; // each open element and its next child
+    const TXMLNode* node = &root;
+    for (;;) {
+        switch (node->Kind()) {
+        case TXMLNodeKind::xnElement:
+            out += "E{" + std::string(node->Name());
+            for (int i = 0; i < node->Attributes()->Count(); ++i) {
+                const TXMLAttribute& a = node->Attributes()->Items(i);
+                out += " @" + std::string(a.Name()) + braced(a.Value());
+            }
+            open.emplace_back(node, 0);
+            break;
+        case TXMLNodeKind::xnText:
+            out += "T" + braced(node->Name()) + braced(node->Value());
+            break;
+        case TXMLNodeKind::xnComment:
+            out += "C" + braced(node->Name());
+            break;
+        case TXMLNodeKind::xnCData:
+            out += "D" + braced(node->Name());
+            break;
+        case TXMLNodeKind::xnProcessingInstruction:
+            out += "P" + braced(node->Name()) + braced(node->Value());
+            break;
         }
-        for (int i = 0; i < node.ChildCount(); ++i)
-            out += " " + DumpNode(*node.Child(i));
-        return out + "}";
+        while (!open.empty() && open.back().second == open.back().first->ChildCount()) {
+            out += "}";
+            open.pop_back();
+        }
+        if (open.empty())
+            return out;
+        node = open.back().first->Child(open.back().second++);
+        out += " ";
     }
-    case TXMLNodeKind::xnText:
-        return "T" + braced(node.Name) + braced(node.Value);
-    case TXMLNodeKind::xnComment:
-        return "C" + braced(node.Name);
-    case TXMLNodeKind::xnCData:
-        return "D" + braced(node.Name);
-    case TXMLNodeKind::xnProcessingInstruction:
-        return "P" + braced(node.Name) + braced(node.Value);
-    }
-    return "?";
 }
 
 std::string DumpNodes(const TXMLNodes& nodes)

@@ -5,7 +5,8 @@
 //   comment      C{name}
 //   CDATA        D{name}
 //   processing   P{name}{value}
-// Items and top-level nodes are separated by one blank.
+// Items and top-level nodes are separated by one blank. The walk needs no recursion, so any
+// depth can be shown.
 #pragma once
 
 #include <string>

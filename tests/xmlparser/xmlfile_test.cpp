@@ -109,9 +109,9 @@ TEST_P(XmlFileCases, AfterAGoodLoad)
         break;
     }
     EXPECT_EQ(DumpNodes(doc.Nodes()), c.outcome == Outcome::Loaded ? c.tree : "");
-    EXPECT_EQ(doc.Declaration().Version, "");
-    EXPECT_EQ(doc.Declaration().Encoding, "");
-    EXPECT_EQ(doc.Declaration().Standalone, "");
+    EXPECT_EQ(doc.Declaration().Version(), "");
+    EXPECT_EQ(doc.Declaration().Encoding(), "");
+    EXPECT_EQ(doc.Declaration().Standalone(), "");
     EXPECT_EQ(doc.FileName(), path);
     EXPECT_EQ(doc.Line(), c.line);
 }
@@ -160,7 +160,7 @@ TEST_F(XmlFileTest, LoadFromTextParsesAsTheFileWouldAndKeepsFileName)
     fromText.LoadFromText(bytes);
     EXPECT_EQ(DumpNodes(fromText.Nodes()), DumpNodes(fromFile.Nodes()));
     EXPECT_EQ(DumpNodes(fromText.Nodes()), "E{a @k{v} C{c} T{x}{x}}");
-    EXPECT_EQ(fromText.Declaration().Standalone, "no");
+    EXPECT_EQ(fromText.Declaration().Standalone(), "no");
     EXPECT_EQ(fromText.Line(), fromFile.Line());
     EXPECT_EQ(fromText.FileName(), path);
 }

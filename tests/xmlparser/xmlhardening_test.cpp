@@ -32,7 +32,7 @@ TEST(XmlHardening, LoadsAFileOf200Megabytes)
     ASSERT_EQ(doc.Nodes().Count(), 1);
     const TXMLNode& root = doc.Nodes().Items(0);
     ASSERT_EQ(root.ChildCount(), 1000);
-    EXPECT_EQ(root.Child(999)->Child(0)->Name.size(), chunk.size());
+    EXPECT_EQ(root.Child(999)->Child(0)->Name().size(), chunk.size());
     EXPECT_EQ(doc.Line(), 1003); // 1002 line feeds, counted from line 1
 }
 
@@ -46,8 +46,8 @@ TEST(XmlHardening, HundredThousandAttributes)
     ASSERT_EQ(doc.Nodes().Count(), 1);
     const TXMLAttributes& attributes = *doc.Nodes().Items(0).Attributes();
     ASSERT_EQ(attributes.Count(), 100000);
-    EXPECT_EQ(attributes.Items(99999).Name, "n99999");
-    EXPECT_EQ(attributes.Items(99999).Value, "99999");
+    EXPECT_EQ(attributes.Items(99999).Name(), "n99999");
+    EXPECT_EQ(attributes.Items(99999).Value(), "99999");
 
     // A repeat at the very end is still found, with the name in the message.
     try {
@@ -62,17 +62,18 @@ TEST(XmlHardening, HundredThousandAttributes)
 TEST(XmlHardening, AttributeListsStayExactAcrossDeletes)
 {
     // Long lists keep an index of their names; it must agree with the list at all times.
-    TXMLAttributes list;
+    TXMLDoc doc;
+    TXMLAttributes& list = *doc.CreateNode(TXMLNodeKind::xnElement)->Attributes();
     for (int i = 0; i < 200; ++i)
-        list.Add(std::make_unique<TXMLAttribute>("a" + std::to_string(i), ""));
+        list.Add(doc.CreateAttribute("a" + std::to_string(i), ""));
     list.Delete(10);
-    EXPECT_NO_THROW(list.Add(std::make_unique<TXMLAttribute>("a10", "back")));
-    EXPECT_THROW(list.Add(std::make_unique<TXMLAttribute>("a10", "")), EXMLException);
+    EXPECT_NO_THROW(list.Add(doc.CreateAttribute("a10", "back")));
+    EXPECT_THROW(list.Add(doc.CreateAttribute("a10", "")), EXMLException);
     list.Delete(0);
-    EXPECT_NO_THROW(list.Add(std::make_unique<TXMLAttribute>("a0", "")));
-    EXPECT_THROW(list.Add(std::make_unique<TXMLAttribute>("a199", "")), EXMLException);
+    EXPECT_NO_THROW(list.Add(doc.CreateAttribute("a0", "")));
+    EXPECT_THROW(list.Add(doc.CreateAttribute("a199", "")), EXMLException);
     list.Clear();
-    EXPECT_NO_THROW(list.Add(std::make_unique<TXMLAttribute>("a199", "")));
+    EXPECT_NO_THROW(list.Add(doc.CreateAttribute("a199", "")));
     EXPECT_EQ(list.Count(), 1);
 }
 
@@ -98,7 +99,7 @@ TEST(XmlHardening, RandomBytesLoadOrFailCleanly)
             EXPECT_TRUE(elements == 1 || doc.Nodes().Count() == 0) << "input #" << round;
         } catch (const EXMLException&) {
             EXPECT_EQ(doc.Nodes().Count(), 0) << "input #" << round;
-            EXPECT_TRUE(doc.Declaration().Version.empty());
+            EXPECT_TRUE(doc.Declaration().Version().empty());
         }
     }
 }

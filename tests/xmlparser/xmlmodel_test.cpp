@@ -99,31 +99,25 @@ TEST(XmlNode, SetNameRulesPerKind)
     };
     for (const SetNameCase& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(int(c.kind)) + " '" + c.text + "'");
-        TXMLNode node(c.kind);
-        node.Name = "before";
+        TXMLDoc doc;
+        TXMLNode& node = *doc.CreateNode(c.kind);
+        node.SetName("before");
         EXPECT_EQ(refusal([&] { node.SetName(c.text); }), c.error);
-        EXPECT_EQ(node.Name, c.error.empty() ? c.text : "before");
+        EXPECT_EQ(node.Name(), c.error.empty() ? c.text : "before");
     }
 }
 
 TEST(XmlNode, SetNameToTheSameTextChecksNothing)
 {
-    // The reader may have put a text there directly; setting it again must not refuse it.
-    const std::pair<TXMLNodeKind, std::string> cases[] = {
-        {TXMLNodeKind::xnComment, "a--b"},
-        {TXMLNodeKind::xnCData, "]]>"},
-        {TXMLNodeKind::xnProcessingInstruction, "xml"},
-        {TXMLNodeKind::xnProcessingInstruction, ""},
-    };
-    for (const auto& [kind, text] : cases) {
-        TXMLNode node(kind);
-        node.Name = text;
-        EXPECT_EQ(refusal([&] { node.SetName(text); }), "") << text;
-        EXPECT_EQ(node.Name, text);
-    }
-    // An empty comment on a fresh node is accepted, and so is an empty target on a fresh
-    // processing instruction, because it equals the empty Name.
-    TXMLNode comment(TXMLNodeKind::xnComment);
+    // A fresh processing instruction's empty target is no name, yet setting it again is
+    // accepted, because it equals the empty Name; so is an empty comment on a fresh node.
+    // (No other text a setter refuses can stand in a Name: the reader writes only texts that
+    // keep the setters' rules.)
+    TXMLDoc doc;
+    TXMLNode& pi = *doc.CreateNode(TXMLNodeKind::xnProcessingInstruction);
+    EXPECT_EQ(refusal([&] { pi.SetName(""); }), "");
+    EXPECT_EQ(pi.Name(), "");
+    TXMLNode& comment = *doc.CreateNode(TXMLNodeKind::xnComment);
     EXPECT_EQ(refusal([&] { comment.SetName(""); }), "");
 }
 
@@ -141,16 +135,17 @@ class XmlTextDecoding : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(XmlTextDecoding, SetValue)
 {
     const DecodeCase& c = GetParam();
-    TXMLNode node(TXMLNodeKind::xnText);
-    node.Name = "old name";
-    node.Value = "old value";
+    TXMLDoc doc;
+    TXMLNode& node = *doc.CreateNode(TXMLNodeKind::xnText);
+    node.SetValue("old value");
+    node.SetName("old name");
     EXPECT_EQ(refusal([&] { node.SetValue(c.text); }), c.error);
     if (c.error.empty()) {
-        EXPECT_EQ(node.Name, c.name);
-        EXPECT_EQ(node.Value, c.value);
+        EXPECT_EQ(node.Name(), c.name);
+        EXPECT_EQ(node.Value(), c.value);
     } else {
-        EXPECT_EQ(node.Name, "old name");
-        EXPECT_EQ(node.Value, "old value");
+        EXPECT_EQ(node.Name(), "old name");
+        EXPECT_EQ(node.Value(), "old value");
     }
 }
 
@@ -201,25 +196,27 @@ INSTANTIATE_TEST_SUITE_P(References, XmlTextDecoding, ::testing::ValuesIn(kDecod
 
 TEST(XmlNode, SetValueOfOtherKinds)
 {
+    TXMLDoc doc;
     for (TXMLNodeKind kind : {TXMLNodeKind::xnElement, TXMLNodeKind::xnComment, TXMLNodeKind::xnCData}) {
-        TXMLNode node(kind);
+        TXMLNode& node = *doc.CreateNode(kind);
         node.SetValue("&lt; x");
-        EXPECT_EQ(node.Value, "");
-        EXPECT_EQ(node.Name, "");
+        EXPECT_EQ(node.Value(), "");
+        EXPECT_EQ(node.Name(), "");
     }
-    TXMLNode pi(TXMLNodeKind::xnProcessingInstruction);
+    TXMLNode& pi = *doc.CreateNode(TXMLNodeKind::xnProcessingInstruction);
     pi.SetValue(" &#; x ");
-    EXPECT_EQ(pi.Value, " &#; x ");
-    EXPECT_EQ(pi.Name, "");
+    EXPECT_EQ(pi.Value(), " &#; x ");
+    EXPECT_EQ(pi.Name(), "");
 }
 
 TEST(XmlNode, SetValueToTheSameTextDecodesNothing)
 {
-    TXMLNode node(TXMLNodeKind::xnText);
-    node.Value = "&;";
-    node.Name = "kept";
-    EXPECT_EQ(refusal([&] { node.SetValue("&;"); }), "");
-    EXPECT_EQ(node.Name, "kept");
+    TXMLDoc doc;
+    TXMLNode& node = *doc.CreateNode(TXMLNodeKind::xnText);
+    node.SetValue("a &lt; b");
+    node.SetName("kept");
+    EXPECT_EQ(refusal([&] { node.SetValue("a &lt; b"); }), "");
+    EXPECT_EQ(node.Name(), "kept");
 }
 
 // ---- nodes, children, attributes
@@ -229,18 +226,19 @@ TEST(XmlNode, ListsExistOnlyOnElements)
     for (int k = 0; k <= 4; ++k) {
         const auto kind = static_cast<TXMLNodeKind>(k);
         SCOPED_TRACE(k);
-        TXMLNode node(kind);
+        TXMLDoc doc;
+        TXMLNode& node = *doc.CreateNode(kind);
         EXPECT_EQ(node.Kind(), kind);
-        EXPECT_EQ(node.Name, "");
-        EXPECT_EQ(node.Value, "");
-        EXPECT_EQ(node.ParentList, nullptr);
+        EXPECT_EQ(node.Name(), "");
+        EXPECT_EQ(node.Value(), "");
+        EXPECT_EQ(node.ParentList(), nullptr);
         EXPECT_EQ(node.ChildCount(), 0);
         EXPECT_EQ(node.Child(0), nullptr);
         EXPECT_FALSE(node.HasAttributes());
         if (kind == TXMLNodeKind::xnElement) {
             ASSERT_NE(node.Attributes(), nullptr);
             ASSERT_NE(node.Children(), nullptr);
-            EXPECT_EQ(node.Children()->Owner, &node);
+            EXPECT_EQ(node.Children()->Owner(), &node);
         } else {
             EXPECT_EQ(node.Attributes(), nullptr);
             EXPECT_EQ(node.Children(), nullptr);
@@ -253,32 +251,33 @@ TEST(XmlNode, ListsExistOnlyOnElements)
 
 TEST(XmlNode, ChildrenInOrderWithParentList)
 {
-    TXMLNode root(TXMLNodeKind::xnElement);
-    root.Name = "r";
+    TXMLDoc doc;
+    TXMLNode& root = *doc.CreateNode(TXMLNodeKind::xnElement);
+    root.SetName("r");
     TXMLNode& b = root.AddChild(TXMLNodeKind::xnElement);
-    b.Name = "b";
+    b.SetName("b");
     root.AddChild(TXMLNodeKind::xnComment).SetName("c");
     b.AddChild(TXMLNodeKind::xnText).SetValue(" t ");
     EXPECT_EQ(DumpNode(root), "E{r E{b T{t}{t}} C{c}}");
     EXPECT_EQ(root.ChildCount(), 2);
     EXPECT_EQ(root.Child(0), &b);
-    EXPECT_EQ(b.ParentList, root.Children());
+    EXPECT_EQ(b.ParentList(), root.Children());
     EXPECT_EQ(root.Child(-1), nullptr);
     EXPECT_EQ(root.Child(root.ChildCount()), nullptr);
-    EXPECT_EQ(b.Child(0)->ParentList, b.Children());
+    EXPECT_EQ(b.Child(0)->ParentList(), b.Children());
 }
 
 TEST(XmlNodes, OwningListOperations)
 {
-    TXMLNodes nodes;
-    EXPECT_EQ(nodes.Owner, nullptr);
+    TXMLDoc doc;
+    TXMLNodes& nodes = doc.Nodes();
+    EXPECT_EQ(nodes.Owner(), nullptr);
     for (const char* name : {"a", "b", "c"}) {
-        auto node = std::make_unique<TXMLNode>(TXMLNodeKind::xnElement);
-        node->Name = name;
-        const TXMLNode* raw = node.get();
-        const int index = nodes.Add(std::move(node));
+        TXMLNode* node = doc.CreateNode(TXMLNodeKind::xnElement);
+        node->SetName(name);
+        const int index = nodes.Add(node);
         EXPECT_EQ(index, nodes.Count() - 1);
-        EXPECT_EQ(raw->ParentList, &nodes);
+        EXPECT_EQ(node->ParentList(), &nodes);
     }
     EXPECT_EQ(DumpNodes(nodes), "E{a} E{b} E{c}");
     EXPECT_THROW(nodes.Items(3), std::out_of_range);
@@ -295,7 +294,8 @@ TEST(XmlNodes, OwningListOperations)
 
 TEST(XmlAttributes, AddRefusesEmptyAndRepeatedNames)
 {
-    TXMLNode element(TXMLNodeKind::xnElement);
+    TXMLDoc doc;
+    TXMLNode& element = *doc.CreateNode(TXMLNodeKind::xnElement);
     TXMLAttributes& list = *element.Attributes();
     const struct {
         const char* name;
@@ -313,17 +313,18 @@ TEST(XmlAttributes, AddRefusesEmptyAndRepeatedNames)
     int expectedCount = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto attribute = std::make_unique<TXMLAttribute>(c.name, c.value);
-        const TXMLAttribute* raw = attribute.get();
+        TXMLAttribute* attribute = doc.CreateAttribute(c.name, c.value);
         int index = -1;
-        EXPECT_EQ(refusal([&] { index = list.Add(std::move(attribute)); }), c.error);
+        EXPECT_EQ(refusal([&] { index = list.Add(attribute); }), c.error);
         if (c.error.empty()) {
             EXPECT_EQ(index, expectedCount++);
-            EXPECT_EQ(&list.Items(index), raw);
-            EXPECT_EQ(attribute, nullptr);
+            EXPECT_EQ(&list.Items(index), attribute);
+            // Taken: it cannot go into a list a second time.
+            EXPECT_THROW(list.Add(attribute), std::invalid_argument);
         } else {
-            // Refused: the caller still holds it and the list is as it was.
-            EXPECT_EQ(attribute.get(), raw);
+            // Refused: the caller still holds it, so it is refused again for its name, and
+            // the list is as it was.
+            EXPECT_EQ(refusal([&] { list.Add(attribute); }), c.error);
         }
         EXPECT_EQ(list.Count(), expectedCount);
     }
@@ -333,9 +334,10 @@ TEST(XmlAttributes, AddRefusesEmptyAndRepeatedNames)
 
 TEST(XmlAttributes, IndexDeleteAndClear)
 {
-    TXMLAttributes list;
+    TXMLDoc doc;
+    TXMLAttributes& list = *doc.CreateNode(TXMLNodeKind::xnElement)->Attributes();
     for (const char* name : {"a", "b", "c"})
-        list.Add(std::make_unique<TXMLAttribute>(name, name));
+        list.Add(doc.CreateAttribute(name, name));
     EXPECT_THROW(list.Items(list.Count()), std::out_of_range);
     EXPECT_THROW(list.Items(-1), std::out_of_range);
     list.Delete(list.Count());
@@ -343,18 +345,19 @@ TEST(XmlAttributes, IndexDeleteAndClear)
     EXPECT_EQ(list.Count(), 3);
     list.Delete(0);
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Items(0).Name, "b");
+    EXPECT_EQ(list.Items(0).Name(), "b");
     // A deleted name may be added again.
-    EXPECT_EQ(list.Add(std::make_unique<TXMLAttribute>("a", "again")), 2);
+    EXPECT_EQ(list.Add(doc.CreateAttribute("a", "again")), 2);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(XmlAttributes, CreateStoresBothTextsUnchecked)
 {
-    const TXMLAttribute a(" not a name ", " <&> ");
-    EXPECT_EQ(a.Name, " not a name ");
-    EXPECT_EQ(a.Value, " <&> ");
+    TXMLDoc doc;
+    const TXMLAttribute& a = *doc.CreateAttribute(" not a name ", " <&> ");
+    EXPECT_EQ(a.Name(), " not a name ");
+    EXPECT_EQ(a.Value(), " <&> ");
 }
 
 // ---- TXMLDeclaration
@@ -403,7 +406,7 @@ TEST(XmlDeclaration, SettersInSequence)
     };
     for (std::size_t s = 0; s < scripts.size(); ++s) {
         TXMLDeclaration decl;
-        EXPECT_EQ(decl.Version + decl.Encoding + decl.Standalone, "");
+        EXPECT_EQ(decl.Version() + decl.Encoding() + decl.Standalone(), "");
         for (std::size_t i = 0; i < scripts[s].size(); ++i) {
             const DeclStep& step = scripts[s][i];
             SCOPED_TRACE("script " + std::to_string(s) + " step " + std::to_string(i) + " '" + step.text + "'");
@@ -416,9 +419,9 @@ TEST(XmlDeclaration, SettersInSequence)
                 }
             });
             EXPECT_EQ(error, step.error);
-            EXPECT_EQ(decl.Version, step.version);
-            EXPECT_EQ(decl.Encoding, step.encoding);
-            EXPECT_EQ(decl.Standalone, step.standalone);
+            EXPECT_EQ(decl.Version(), step.version);
+            EXPECT_EQ(decl.Encoding(), step.encoding);
+            EXPECT_EQ(decl.Standalone(), step.standalone);
         }
     }
 }

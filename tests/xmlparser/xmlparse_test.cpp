@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "treedump.h"
 #include "xmlparser.h"
@@ -70,9 +72,9 @@ TEST_P(XmlLoads, TreeDeclarationAndLine)
     }
     EXPECT_EQ(DumpNodes(doc.Nodes()), c.tree);
     EXPECT_EQ(doc.Line(), c.line);
-    EXPECT_EQ(doc.Declaration().Version, c.version);
-    EXPECT_EQ(doc.Declaration().Encoding, c.encoding);
-    EXPECT_EQ(doc.Declaration().Standalone, c.standalone);
+    EXPECT_EQ(doc.Declaration().Version(), c.version);
+    EXPECT_EQ(doc.Declaration().Encoding(), c.encoding);
+    EXPECT_EQ(doc.Declaration().Standalone(), c.standalone);
 }
 
 const LoadCase kStructure[] = {
@@ -175,9 +177,9 @@ TEST_P(XmlFails, MessageLineAndAnEmptyDocument)
     }
     EXPECT_EQ(doc.Line(), c.line);
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Declaration().Version, "");
-    EXPECT_EQ(doc.Declaration().Encoding, "");
-    EXPECT_EQ(doc.Declaration().Standalone, "");
+    EXPECT_EQ(doc.Declaration().Version(), "");
+    EXPECT_EQ(doc.Declaration().Encoding(), "");
+    EXPECT_EQ(doc.Declaration().Standalone(), "");
 }
 
 const FailCase kTopLevel[] = {
@@ -315,6 +317,58 @@ const FailCase kContentFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Content, XmlFails, ::testing::ValuesIn(kContentFaults));
 
+// ---- the line of each node
+
+// Each node in document order as its kind's letter (as in the tree dump) and its Line.
+std::string nodeLines(const TXMLNodes& top)
+{
+    std::string out;
+    std::vector<std::pair<const TXMLNodes*, int>> lists{{&top, 0}};
+    while (!lists.empty()) {
+        auto& [list, next] = lists.back();
+        if (next == list->Count()) {
+            lists.pop_back();
+            continue;
+        }
+        const TXMLNode& node = list->Items(next++);
+        out += (out.empty() ? "" : " ") + std::string(1, "ECTDP"[static_cast<int>(node.Kind())]) +
+               std::to_string(node.Line());
+        if (node.Kind() == TXMLNodeKind::xnElement)
+            lists.emplace_back(node.Children(), 0);
+    }
+    return out;
+}
+
+TEST(XmlNodeLines, EachNodeHasTheLineOfItsFirstByte)
+{
+    const struct {
+        std::string input;
+        std::string lines;
+    } cases[] = {
+        {"<a>\n  <b x='1'\n/>\n  text\n<!--c-->\n</a>", "E1 E2 T4 C5"},
+        // A text's first byte is the first of its Value, past the blanks the run begins with.
+        {"<a>\n\n  x\n  y\n</a>", "E1 T3"},
+        {"<a>x\n<b/>\n\n</a>", "E1 T1 E2"},
+        {"<a><?p\n?>\n<![CDATA[\n]]>\n<d/></a>", "E1 P1 D3 E5"},
+        {"<!--\n-->\n<a/>\n<!--x-->\n<?p?>", "C1 E3 C4 P5"},
+        {"<a x='\n\n'><b/></a>", "E1 E3"},
+        {"<a><b></b\n\n><c/></a>", "E1 E1 E3"},
+        // The places where line feeds pass uncounted, and CR, which never counts.
+        {"\n\n\n<a>\n<b/></a>", "E1 E2"},
+        {"<?xml\nversion='1.0'?>\n<a/>", "E2"},
+        {"<?xml version='1.0' encoding='UTF-8'\n?>\n<!--c--><a/>", "C3 E3"},
+        {"<a>\r\n<b/>\r<c/>\n\r</a>", "E1 E2 E2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(escaped(c.input));
+        TXMLDoc doc;
+        doc.LoadFromText(c.input);
+        EXPECT_EQ(nodeLines(doc.Nodes()), c.lines);
+    }
+    TXMLDoc doc;
+    EXPECT_EQ(doc.CreateNode(TXMLNodeKind::xnElement)->Line(), 0);
+}
+
 // ---- nesting depth
 
 std::string nested(int depth, bool closed)
@@ -379,10 +433,11 @@ TEST(XmlDepth, SiblingsDoNotAddUp)
 
 TEST(XmlParse, RaisedAgainWithTheModelsMessage)
 {
-    TXMLNode comment(TXMLNodeKind::xnComment);
-    TXMLNode text(TXMLNodeKind::xnText);
-    TXMLAttributes attributes;
-    attributes.Add(std::make_unique<TXMLAttribute>("k", ""));
+    TXMLDoc model;
+    TXMLNode& comment = *model.CreateNode(TXMLNodeKind::xnComment);
+    TXMLNode& text = *model.CreateNode(TXMLNodeKind::xnText);
+    TXMLAttributes& attributes = *model.CreateNode(TXMLNodeKind::xnElement)->Attributes();
+    attributes.Add(model.CreateAttribute("k", ""));
     TXMLDeclaration declaration;
     const struct {
         std::function<void()> model;
@@ -391,7 +446,7 @@ TEST(XmlParse, RaisedAgainWithTheModelsMessage)
         {[&] { comment.SetName("a--"); }, "<a><!--a----></a>"},
         {[&] { text.SetValue("&#x;"); }, "<a>&#x;</a>"},
         {[&] { text.SetValue("&#4294967296;"); }, "<a>&#4294967296;</a>"},
-        {[&] { attributes.Add(std::make_unique<TXMLAttribute>("k", "")); }, "<a k='' k=''/>"},
+        {[&] { attributes.Add(model.CreateAttribute("k", "")); }, "<a k='' k=''/>"},
         {[&] { declaration.SetEncoding("1"); }, "<?xml version='1.0' encoding='1'?><a/>"},
     };
     for (const auto& c : cases) {
@@ -417,10 +472,10 @@ TEST(XmlParse, FreshDocument)
 {
     const TXMLDoc doc;
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Nodes().Owner, nullptr);
+    EXPECT_EQ(doc.Nodes().Owner(), nullptr);
     EXPECT_EQ(doc.Line(), 0);
     EXPECT_EQ(doc.FileName(), "");
-    EXPECT_EQ(doc.Declaration().Version + doc.Declaration().Encoding + doc.Declaration().Standalone, "");
+    EXPECT_EQ(doc.Declaration().Version() + doc.Declaration().Encoding() + doc.Declaration().Standalone(), "");
 }
 
 TEST(XmlParse, TopLevelNodesBelongToTheDocumentList)
@@ -429,11 +484,11 @@ TEST(XmlParse, TopLevelNodesBelongToTheDocumentList)
     doc.LoadFromText("<!--c--><a><b/></a>");
     const TXMLNodes& nodes = doc.Nodes();
     ASSERT_EQ(nodes.Count(), 2);
-    EXPECT_EQ(nodes.Items(0).ParentList, &nodes);
-    EXPECT_EQ(nodes.Items(1).ParentList, &nodes);
+    EXPECT_EQ(nodes.Items(0).ParentList(), &nodes);
+    EXPECT_EQ(nodes.Items(1).ParentList(), &nodes);
     const TXMLNode& a = nodes.Items(1);
-    EXPECT_EQ(a.Child(0)->ParentList, a.Children());
-    EXPECT_EQ(a.Children()->Owner, &a);
+    EXPECT_EQ(a.Child(0)->ParentList(), a.Children());
+    EXPECT_EQ(a.Children()->Owner(), &a);
 }
 
 TEST(XmlParse, ClearKeepsFileNameAndLine)
@@ -443,7 +498,7 @@ TEST(XmlParse, ClearKeepsFileNameAndLine)
     ASSERT_EQ(doc.Line(), 3);
     doc.Clear();
     EXPECT_EQ(doc.Nodes().Count(), 0);
-    EXPECT_EQ(doc.Declaration().Version + doc.Declaration().Encoding, "");
+    EXPECT_EQ(doc.Declaration().Version() + doc.Declaration().Encoding(), "");
     EXPECT_EQ(doc.Line(), 3);
 }
 
