@@ -62,9 +62,9 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
     return used;
 }
 
-// Long attribute lists are checked for repeated names with a set of the names, shorter
-// ones by comparing with each name before.
-constexpr std::size_t kIndexFrom = 64;
+// From this many attributes on, repeated names are found with a set of the names, as the
+// lists of the tree do (see repeated()).
+constexpr std::size_t kIndexFrom = TXMLStorage::kNameIndexFrom;
 
 } // namespace
 
