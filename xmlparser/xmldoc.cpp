@@ -62,9 +62,9 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
     return used;
 }
 
-// Long attribute lists are checked for repeated names with a set of the names, shorter
-// ones by comparing with each name before.
-constexpr std::size_t kIndexFrom = 64;
+// From this many attributes on, repeated names are found with a set of the names, as the
+// lists of the tree do (see repeated()).
+constexpr std::size_t kIndexFrom = TXMLStorage::kNameIndexFrom;
 
 } // namespace
 
@@ -554,15 +554,23 @@ private:
         }
     }
 
+    // The bytes from the cursor up to `close`, on which the cursor then stands, their line
+    // feeds counted; a text that ends first fails, naming `opening` and `close`.
+    template <std::size_t N>
+    std::string_view upTo(const char* opening, const char (&close)[N])
+    {
+        const char* start = p_;
+        p_ = findCounting(p_, close);
+        if (!*p_)
+            failFmt(TXMLMessage::smissingendtag, {opening, close});
+        return {start, static_cast<std::size_t>(p_ - start)};
+    }
+
     void parseComment()
     {
         const std::int32_t line = line_;
         p_ += 4;
-        const char* start = p_;
-        p_ = findCounting(p_, "-->");
-        if (!*p_)
-            failFmt(TXMLMessage::smissingendtag, {"<!--", "-->"});
-        const std::string_view text(start, static_cast<std::size_t>(p_ - start));
+        const std::string_view text = upTo("<!--", "-->");
         if (!XMLCommentTextAllowed(text))
             fail(TXMLMessage::scommentwrong);
         TXMLBuilder::SetName(newNode<TXMLNodeKind::xnComment>(line), text.data(), text.size());
@@ -573,11 +581,8 @@ private:
     {
         const std::int32_t line = line_;
         p_ += 9;
-        const char* start = p_;
-        p_ = findCounting(p_, "]]>");
-        if (!*p_)
-            failFmt(TXMLMessage::smissingendtag, {"<![CDATA[", "]]>"});
-        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnCData>(line), start, static_cast<std::size_t>(p_ - start));
+        const std::string_view text = upTo("<![CDATA[", "]]>");
+        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnCData>(line), text.data(), text.size());
         p_ += 3;
     }
 
@@ -593,13 +598,10 @@ private:
         if (equalsXmlIgnoringCase(target))
             fail(TXMLMessage::spitargetxml);
         skipBlanks();
-        const char* start = p_;
-        p_ = findCounting(p_, "?>");
-        if (!*p_)
-            failFmt(TXMLMessage::smissingendtag, {"<?", "?>"});
+        const std::string_view data = upTo("<?", "?>");
         TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line);
         TXMLBuilder::SetName(node, target.data(), target.size());
-        TXMLBuilder::SetValue(node, start, static_cast<std::size_t>(p_ - start));
+        TXMLBuilder::SetValue(node, data.data(), data.size());
         p_ += 2;
     }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kIndexFrom = 64;
+constexpr int kIndexFrom = static_cast<int>(TXMLStorage::kNameIndexFrom);
 
 [[noreturn]] void indexError(int i)
 {

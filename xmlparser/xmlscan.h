@@ -59,27 +59,48 @@ inline int bits16(unsigned x)
     return static_cast<int>((x + (x >> 8)) & 0x1F);
 }
 
-// The first `stop` byte or NUL from p; the line feeds before it are added to `lines`.
-inline const char* untilCounting(const char* p, char stop, std::int32_t& lines)
-{
-    std::int32_t n = 0; // kept apart from `lines`, which the byte loads could otherwise alias
 #if defined(__SSE2__)
-    const __m128i s = _mm_set1_epi8(stop), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+// The scan of the three functions below, 16 bytes at a time: from p to the first byte that
+// `stops` marks in a block (it answers a 16-bit mask of the block's bytes), adding the line
+// feeds before that byte to `lines`. `seen` is shown each block with a mask of its bytes
+// before the stop.
+template <typename Stops, typename Seen>
+inline const char* scanCounting(const char* p, std::int32_t& lines, Stops stops, Seen seen)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::int32_t n = 0; // kept apart from `lines`, which the byte loads could otherwise alias
     for (;; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_cmpeq_epi8(v, nul))));
+        const unsigned end = stops(v);
         const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
         if (end) {
             const int at = __builtin_ctz(end);
-            if (const unsigned before = feeds & ((1u << at) - 1))
-                n += bits16(before);
+            const unsigned before = (1u << at) - 1;
+            if (feeds & before)
+                n += bits16(feeds & before);
+            seen(v, before);
             lines += n;
             return p + at;
         }
         if (feeds)
             n += bits16(feeds);
+        seen(v, 0xFFFFu);
     }
+}
+
+inline unsigned mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+#endif
+
+// The first `stop` byte or NUL from p; the line feeds before it are added to `lines`.
+inline const char* untilCounting(const char* p, char stop, std::int32_t& lines)
+{
+#if defined(__SSE2__)
+    const __m128i s = _mm_set1_epi8(stop), nul = _mm_setzero_si128();
+    return scanCounting(
+        p, lines, [&](__m128i v) { return mask(_mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_cmpeq_epi8(v, nul))); },
+        [](__m128i, unsigned) {});
 #else
+    std::int32_t n = 0;
     for (; *p != stop && *p != 0; ++p)
         n += *p == '\n';
     lines += n;
@@ -92,26 +113,17 @@ inline const char* untilCounting(const char* p, char stop, std::int32_t& lines)
 // are added to `lines`.
 inline const char* pastSpaceCounting(const char* p, std::int32_t& lines)
 {
-    std::int32_t n = 0;
 #if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(32), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
-    for (;; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v); // 0 to 32
-        const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)) |
-                                                   (~_mm_movemask_epi8(low) & 0xFFFF));
-        const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        if (end) {
-            const int at = __builtin_ctz(end);
-            if (const unsigned before = feeds & ((1u << at) - 1))
-                n += bits16(before);
-            lines += n;
-            return p + at;
-        }
-        if (feeds)
-            n += bits16(feeds);
-    }
+    const __m128i space = _mm_set1_epi8(32), nul = _mm_setzero_si128();
+    return scanCounting(
+        p, lines,
+        [&](__m128i v) {
+            const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v); // 0 to 32
+            return mask(_mm_cmpeq_epi8(v, nul)) | (~mask(low) & 0xFFFF);
+        },
+        [](__m128i, unsigned) {});
 #else
+    std::int32_t n = 0;
     for (; is(*p, kSpace); ++p)
         n += *p == '\n';
     lines += n;
@@ -123,29 +135,16 @@ inline const char* pastSpaceCounting(const char* p, std::int32_t& lines)
 // before it.
 inline const char* textEndCounting(const char* p, std::int32_t& lines, bool& amp)
 {
-    std::int32_t n = 0;
 #if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<'), lf = _mm_set1_epi8('\n'), et = _mm_set1_epi8('&'),
-                  nul = _mm_setzero_si128();
+    const __m128i lt = _mm_set1_epi8('<'), et = _mm_set1_epi8('&'), nul = _mm_setzero_si128();
     unsigned amps = 0;
-    for (;; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned end = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, nul))));
-        const unsigned feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        const unsigned here = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, et)));
-        if (end) {
-            const unsigned before = (1u << __builtin_ctz(end)) - 1;
-            if (feeds & before)
-                n += bits16(feeds & before);
-            lines += n;
-            amp = (amps | (here & before)) != 0;
-            return p + __builtin_ctz(end);
-        }
-        amps |= here;
-        if (feeds)
-            n += bits16(feeds);
-    }
+    const char* end = scanCounting(
+        p, lines, [&](__m128i v) { return mask(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, nul))); },
+        [&](__m128i v, unsigned before) { amps |= mask(_mm_cmpeq_epi8(v, et)) & before; });
+    amp = amps != 0;
+    return end;
 #else
+    std::int32_t n = 0;
     bool seen = false;
     for (; *p != '<' && *p != 0; ++p) {
         n += *p == '\n';

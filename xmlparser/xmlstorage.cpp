@@ -12,6 +12,11 @@ constexpr std::size_t kFirstPage = 16 * 1024;
 constexpr std::size_t kLargestPage = std::size_t{32} << 20;
 static_assert(kLargestPage <= (std::size_t{1} << 24) * 8);
 
+// What a node of each kind and an attribute take; the memory figures of the reader rest on it.
+static_assert(sizeof(TXMLNode) == 32 && sizeof(TXMLValueBlock) == 40 && sizeof(TXMLElementBlock) == 48);
+static_assert(sizeof(TXMLAttribute) == 24);
+static_assert(std::is_standard_layout_v<TXMLElementBlock> && std::is_standard_layout_v<TXMLValueBlock>);
+
 } // namespace
 
 TXMLStorage::TopLevelElement::TopLevelElement(TXMLStorage* owner)
@@ -27,7 +32,6 @@ char* TXMLStorage::NewText(std::size_t capacity)
 {
     text_.reset();
     text_ = std::make_unique_for_overwrite<char[]>(capacity + kTextPadding);
-    textCapacity_ = capacity;
     return text_.get();
 }
 
@@ -36,7 +40,6 @@ char* TXMLStorage::GrowText(std::size_t used, std::size_t capacity)
     auto grown = std::make_unique_for_overwrite<char[]>(capacity + kTextPadding);
     std::memcpy(grown.get(), text_.get(), used);
     text_ = std::move(grown);
-    textCapacity_ = capacity;
     return text_.get();
 }
 
@@ -101,7 +104,6 @@ void TXMLStorage::Release()
     free_ = limit_ = nullptr;
     nextPage_ = kFirstPage;
     text_.reset();
-    textCapacity_ = 0;
     std::unordered_set<const TXMLAttribute*>().swap(freeAttributes_);
     std::unordered_map<const TXMLAttributes*, NameIndex>().swap(nameIndexes_);
     TXMLBuilder::SetItems(TopLevel(), *this, nullptr, 0);

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <new>
-#include <type_traits>
+#include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -61,7 +61,8 @@ public:
     // Sizes the first pages after the text they are to hold the tree of.
     void PlanFor(std::size_t textSize);
 
-    // Memory that lives until Release: 8-byte aligned, or for texts of any alignment.
+    // Memory that lives until Release: 8-byte aligned, or for texts of any alignment. Pages
+    // are a multiple of 8 bytes long, so aligning the free space never passes its limit.
     void* Allocate(std::size_t bytes)
     {
         char* p = align(free_);
@@ -95,8 +96,10 @@ public:
     void AddFreeAttribute(const TXMLAttribute* attribute) { freeAttributes_.insert(attribute); }
     bool TakeFreeAttribute(const TXMLAttribute* attribute) { return freeAttributes_.erase(attribute) != 0; }
     bool IsFreeAttribute(const TXMLAttribute* attribute) const { return freeAttributes_.count(attribute) != 0; }
-    // The names of a long attribute list, kept beside it so that Add stays fast; views of
-    // the attributes' own names, which never change and live as long as the storage.
+    // The names of a long attribute list (from this many on), kept beside it so that Add
+    // stays fast; views of the attributes' own names, which never change and live as long
+    // as the storage.
+    static constexpr std::size_t kNameIndexFrom = 64;
     using NameIndex = std::unordered_set<std::string_view>;
     NameIndex* FindNameIndex(const TXMLAttributes* list);
     NameIndex& MakeNameIndex(const TXMLAttributes* list) { return nameIndexes_[list]; }
@@ -134,7 +137,6 @@ private:
     }
 
     std::unique_ptr<char[]> text_;
-    std::size_t textCapacity_ = 0;
 
     Page* pages_ = nullptr; // every page and every large block, newest first
     Page* page_ = nullptr;  // the page small allocations come from

@@ -10,21 +10,11 @@
 #include <string>
 #include <type_traits>
 
+#include "refusal.h"
 #include "treedump.h"
 #include "xmlparser.h"
 
 namespace {
-
-template <typename F>
-std::string refusal(F&& action)
-{
-    try {
-        action();
-        return "";
-    } catch (const EXMLException& e) {
-        return e.what();
-    }
-}
 
 // ---- setters whose argument views the object's own storage
 

@@ -6,24 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "refusal.h"
 #include "treedump.h"
 #include "xmlparser.h"
 
 namespace {
 
 std::string msg(TXMLMessage id) { return std::string(XMLMessageText(id)); }
-
-// Runs `action`; answers "" when it passes, else the EXMLException's message.
-template <typename F>
-std::string refusal(F&& action)
-{
-    try {
-        action();
-        return "";
-    } catch (const EXMLException& e) {
-        return e.what();
-    }
-}
 
 // ---- name classes
 
