@@ -15,7 +15,7 @@ using Command = int (*)(const Args&, std::ostream&, std::ostream&);
 // for each block that a line ending in a colon opens.
 const char* const kUsage =
     "usage: quelvor-cli COMMAND ARGS...\n"
-    "       quelvor-cli --help | help\n"
+    "       quelvor-cli --help | help | COMMAND --help\n"
     "       quelvor-cli --version\n"
     "commands:\n"
     "  tree FILE        show the tree the XML reader builds from FILE\n"
@@ -69,6 +69,11 @@ int main(int argc, char** argv)
     if (it == commands.end())
         return usageError("unknown command " + Quote(name));
     const Args args(argv + 2, argv + argc);
+    // Only in first place: after that "--help" may be a file's name or an option's value.
+    if (!args.empty() && args[0] == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     try {
         return it->second(args, std::cout, std::cerr);
     } catch (const std::exception& e) {

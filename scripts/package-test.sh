@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# The Debian package on a clean machine. Builds the package, then installs it with apt-get
-# into a fresh Debian 12 root (debootstrap --variant=minbase, cached under build/) so that
-# only its declared dependencies come in, and tries it there:
-# - quelvor-cli --version, check and build on the installed sample game, compared with what
-#   the build tree's quelvor-cli makes of the sample in the source tree;
+# The Debian package on a clean machine. Builds the package, then, in a fresh Debian 12 root
+# (debootstrap --variant=minbase, cached under build/), installs what its control file says it
+# depends on, takes a snapshot of the root, installs the package with apt-get (nothing else
+# may come in then) and tries it there:
+# - quelvor-cli --version, check and build on the installed sample game, through its link in
+#   /usr/bin, compared with what the build tree's quelvor-cli makes of the sample in the
+#   source tree;
 # - quelvor-cli play answering the page and the player over HTTP on 127.0.0.1;
-# - the window, started as its launcher starts it, under a virtual display (Xvfb, installed
-#   in the root for this test alone), showing a window titled "Quelvor";
-# - an upgrade putting the new stand-in engine in place, a purge leaving nothing behind;
+# - an upgrade putting the new stand-in engine in place, a purge leaving the root as the
+#   snapshot has it (nothing left behind, nothing of the system taken, /opt included);
 # - a real engine in the program's folder surviving a reinstall, an upgrade, a removal and a
 #   purge, with nothing else of the package left;
-# - lintian on the package: no error (every tag it reports is printed).
+# - the window under a virtual display (Xvfb, installed in the root for this test alone,
+#   after the rest), started as its launcher starts it and through its link in /usr/bin from
+#   another folder, showing a window titled "Quelvor" each time;
+# - lintian on the package: no error (every tag it reports is printed, and the overridden
+#   ones counted).
 # The only network it uses is the Debian mirror that the machine's own apt configuration
 # names. Runs as root (chroot, mount). Every step has a time limit and the whole test a budget
-# (QUELVOR_PACKAGE_TEST_BUDGET seconds, 2400 unless set); /proc and /dev are unmounted from
-# the root whatever happens, and the root is removed after a run that passed.
+# (QUELVOR_PACKAGE_TEST_BUDGET seconds, 2400 unless set): a step that hangs is stopped and
+# fails the test, saying which. /proc and /dev are unmounted from the root whatever happens,
+# and the root is removed after a run that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd -P) # physical: the root's path is compared with /proc/PID/root
@@ -39,6 +45,18 @@ limit() {
   local left=$((deadline - SECONDS))
   [ $left -gt 0 ] || fail "out of time: the test's budget of $budget s is spent"
   echo $(($1 < left ? $1 : left))
+}
+# Runs a command on a time limit: SECONDS WHAT COMMAND... Past it the command and what it
+# started get SIGTERM, and SIGKILL 10 s later; that is reported as the hang it is.
+bounded() {
+  local seconds what=$2 begun=$SECONDS status=0
+  seconds=$(limit "$1") || return 1
+  shift 2
+  timeout --kill-after=10 "$seconds" "$@" || status=$?
+  if [ $status -ne 0 ] && [ $((SECONDS - begun)) -ge "$seconds" ]; then
+    echo "package test: $what did not finish within $seconds s and was stopped" >&2
+  fi
+  return $status
 }
 
 # ---------------------------------------------------------------------------------------
@@ -142,25 +160,40 @@ unmount_below || fail "cannot unmount what an earlier run left mounted: $(mounts
 
 # Runs a command in the root with a clean environment and a time limit in seconds.
 in_root() {
-  local limit=$1
+  local seconds=$1
   shift
-  timeout --kill-after=10 "$(limit "$limit")" chroot "$root" /usr/bin/env -i \
+  bounded "$seconds" "\"$*\" in the root" chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"
 }
 
-# Paths in the root as apt and dpkg leave them: what the package put there, or left behind.
+# Stops a process that this script started in the background: SIGTERM, then SECONDS for it
+# to end. One still there then is killed, with whatever runs in the root, and fails the test.
+stop_within() { # SECONDS PID WHAT
+  local i
+  kill -TERM "$2" 2>/dev/null || true
+  for ((i = 0; i < $1 * 10; i++)); do
+    kill -0 "$2" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$2" 2>/dev/null || true
+  stop_root_processes
+  fail "$3 did not stop within $1 s of SIGTERM"
+}
+
+# The paths in the root as apt and dpkg leave them, each with its type, mode and owner
+# ("PATH<tab>d 755 root:root"): what the package put there, left behind or took away.
 # Logs, caches, apt's lists and the test's own scratch folders are left out.
 snapshot() {
   (cd "$root" && find . -xdev \( -path ./proc -o -path ./dev -o -path ./sys -o -path ./run -o -path ./tmp \
      -o -path ./root -o -path ./var/log -o -path ./var/cache -o -path ./var/lib/apt -o -path ./var/tmp \) -prune \
-     -o -print | LC_ALL=C sort)
+     -o -printf '%p\t%y %m %u:%g\n' | LC_ALL=C sort)
 }
 
 # ---------------------------------------------------------------------------------------
 step "building the package"
-bash scripts/package.sh
-version=$(build/cli/quelvor-cli --version)
+bounded 1800 "scripts/package.sh" bash scripts/package.sh || fail "scripts/package.sh failed"
+version=$(bounded 30 "quelvor-cli --version" build/cli/quelvor-cli --version)
 version=${version#quelvor-cli }
 arch=$(dpkg --print-architecture)
 deb=build/quelvor_${version}_${arch}.deb
@@ -168,15 +201,19 @@ deb=build/quelvor_${version}_${arch}.deb
 
 step "lintian"
 lintian_out=$work/lintian.txt
+# One run for every tag, the overridden ones among them marked "O:". Errors are told from the
+# "E:" lines, not from the exit status: with the overridden tags shown, lintian would count an
+# overridden error (dir-or-file-in-opt is one) as an error of the package.
 set +e
-timeout "$(limit 600)" lintian --display-info --pedantic "$deb" >"$lintian_out" 2>&1
+bounded 600 lintian lintian --display-info --pedantic --show-overrides --fail-on none "$deb" >"$lintian_out" 2>&1
 lintian_status=$?
 set -e
-grep -v -e '^N:' -e '^running with root privileges' "$lintian_out" || true
-if [ $lintian_status -ne 0 ] || grep -q '^E: ' "$lintian_out"; then fail "lintian reports errors (status $lintian_status)"; fi
+[ $lintian_status -eq 0 ] || { cat "$lintian_out"; fail "lintian failed (status $lintian_status)"; }
+grep -v -e '^N:' -e '^O:' -e '^running with root privileges' "$lintian_out" || true
 # The tags the package overrides (packaging/lintian-overrides), once each.
-timeout "$(limit 600)" lintian --show-overrides "$deb" 2>/dev/null | sed -n 's/^O: \([^ ]* [^ ]*\) .*/\1/p' | sort | uniq -c |
-  sed 's/^ *\([0-9]*\) \(.*\)/O: \2 (overridden, \1 paths)/' || true
+sed -n 's/^O: \([^ ]* [^ ]*\) .*/\1/p' "$lintian_out" | sort | uniq -c |
+  sed 's/^ *\([0-9]*\) \(.*\)/O: \2 (overridden, \1 paths)/'
+if grep -q '^E: ' "$lintian_out"; then fail "lintian reports errors"; fi
 echo "lintian: no error; $(grep -c '^W: ' "$lintian_out" || true) warnings"
 
 # The same package one version later, with another stand-in engine: an upgrade must put the
@@ -184,13 +221,14 @@ echo "lintian: no error; $(grep -c '^W: ' "$lintian_out" || true) warnings"
 step "an upgrade package (${version}+test1)"
 next=$work/next
 rm -rf "$next"
-dpkg-deb -R "$deb" "$next"
+bounded 120 "dpkg-deb -R" dpkg-deb -R "$deb" "$next" || fail "cannot unpack $deb"
 sed -i "s/^Version: .*/Version: ${version}+test1/" "$next/DEBIAN/control"
 standin_path=opt/quelvor/vetrolo.swf.standin
 printf 'next stand-in' >>"$next/$standin_path"
 (cd "$next" && sed -i "\| $standin_path\$|d" DEBIAN/md5sums && md5sum "$standin_path" >>DEBIAN/md5sums)
 next_deb=$work/quelvor_${version}+test1_${arch}.deb
-dpkg-deb --root-owner-group -Zgzip -z1 -b "$next" "$next_deb" >/dev/null
+bounded 120 "dpkg-deb -b" dpkg-deb --root-owner-group -Zgzip -z1 -b "$next" "$next_deb" >/dev/null ||
+  fail "cannot build $next_deb"
 rm -rf "$next"
 
 # ---------------------------------------------------------------------------------------
@@ -198,14 +236,14 @@ rm -rf "$next"
 if [ ! -f "$base/.complete" ] || [ -n "$(find "$base/.complete" -mtime +30)" ]; then
   step "debootstrap --variant=minbase bookworm from $mirror (cached in $base)"
   remove_tree "$base"
-  timeout "$(limit 1800)" debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  bounded 1800 debootstrap debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -20 "$work/debootstrap.log"; fail "debootstrap failed"; }
   touch "$base/.complete"
 else
   step "the clean root from the cache ($base)"
 fi
 remove_tree "$root"
-cp -a "$base" "$root"
+bounded 600 "copying the clean root" cp -a "$base" "$root" || fail "cannot copy the clean root"
 rm -f "$root/.complete"
 
 # apt in the root: the machine's mirrors and settings; services never start in a chroot.
@@ -223,12 +261,25 @@ cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 
-step "apt-get install ./$(basename "$deb") (its dependencies only, no recommended packages)"
+step "what the package depends on, as its control file says (no recommended packages)"
 cp "$deb" "$next_deb" "$root/root/"
-in_root 600 apt-get update -qq
-in_root 1500 sh -c "cd /root && apt-get install -y -q --no-install-recommends ./$(basename "$deb")" \
+in_root 600 apt-get update -qq || fail "apt-get update in the root failed"
+depends=$(dpkg-deb -f "$deb" Pre-Depends Depends | sed 's/^[A-Za-z-]*: //' | paste -sd, -)
+[ -n "$depends" ] || fail "the package declares no dependencies"
+in_root 1500 apt-get satisfy -y -q --no-install-recommends "$depends" >"$work/depends.log" 2>&1 ||
+  { tail -30 "$work/depends.log"; fail "installing the package's dependencies failed"; }
+echo "  $(grep -c '^Setting up ' "$work/depends.log") packages set up"
+# The root before the package first comes in: a purge must leave it as this has it. /opt is
+# base-files', made by its postinst, and no package's.
+snapshot >"$work/before.snapshot"
+grep -qxF "./opt"$'\t'"d 755 root:root" "$work/before.snapshot" || fail "the clean root has no /opt as base-files makes it"
+[ -z "$(ls -A "$root/opt")" ] || fail "/opt in the clean root is not empty: $(ls -A "$root/opt")"
+
+step "apt-get install ./$(basename "$deb"): the package alone comes in"
+in_root 900 sh -c "cd /root && apt-get install -y -q --no-install-recommends ./$(basename "$deb")" \
   >"$work/install.log" 2>&1 || { tail -30 "$work/install.log"; fail "installing the package failed"; }
-echo "  $(grep -c '^Setting up ' "$work/install.log") packages set up"
+[ "$(grep '^Setting up ' "$work/install.log" | cut -d' ' -f3)" = quelvor ] ||
+  fail "installing the package set up more than quelvor: $(grep '^Setting up ' "$work/install.log")"
 [ "$(in_root 30 dpkg-query -W -f='${Status} ${Version}' quelvor)" = "install ok installed $version" ] ||
   fail "quelvor is not installed at $version"
 
@@ -245,7 +296,7 @@ mkdir -p "$scratch"
 sample=$repo/examples/mostra
 # The build tree's quelvor-cli on the source tree's sample, for comparison.
 set +e
-build/cli/quelvor-cli check "$sample/preguntas.xml" "$sample/taboleiro.xml" >"$scratch/check.out"
+bounded 60 "quelvor-cli check" build/cli/quelvor-cli check "$sample/preguntas.xml" "$sample/taboleiro.xml" >"$scratch/check.out"
 ref_check=$?
 in_root 60 quelvor-cli check /opt/quelvor/mostra/preguntas.xml /opt/quelvor/mostra/taboleiro.xml >"$work/check.out"
 got_check=$?
@@ -258,7 +309,7 @@ for variant in plain player; do
   [ $variant = player ] && flag=(--with-player)
   mkdir "$scratch/$variant" "$root/root/$variant"
   set +e
-  build/cli/quelvor-cli build --questions "$sample/preguntas.xml" --board "$sample/taboleiro.xml" \
+  bounded 60 "quelvor-cli build" build/cli/quelvor-cli build --questions "$sample/preguntas.xml" --board "$sample/taboleiro.xml" \
     --dest "$scratch/$variant" "${flag[@]}" >"$scratch/build-$variant.out"
   ref_build=$?
   in_root 60 quelvor-cli build --questions /opt/quelvor/mostra/preguntas.xml \
@@ -274,7 +325,9 @@ done
 
 step "quelvor-cli play: the page and the player over HTTP on 127.0.0.1"
 play_log=$root/root/play.log
-chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LC_ALL=C.UTF-8 \
+# It serves until stopped: on a limit of its own all the same.
+play_limit=$(limit 120)
+timeout --kill-after=5 "$play_limit" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LC_ALL=C.UTF-8 \
   quelvor-cli play /root/plain >"$play_log" 2>&1 &
 play_pid=$!
 address=
@@ -301,46 +354,40 @@ http_get ruffle/ruffle.js >"$work/player.http"
 head -1 "$work/player.http" | grep -q '^HTTP/1\.[01] 200' || fail "the player: $(head -1 "$work/player.http")"
 sed '1,/^\r$/d' "$work/player.http" | cmp -s - "$root/opt/quelvor/ruffle/ruffle.js" ||
   fail "the player served is not the one in /opt/quelvor/ruffle"
-kill -TERM "$play_pid"
+stop_within 10 "$play_pid" "quelvor-cli play"
 set +e
 wait "$play_pid"
 play_status=$?
 set -e
+[ $play_status -ne 124 ] || { cat "$play_log"; fail "quelvor-cli play ran past its limit of $play_limit s"; }
 [ $play_status -eq 0 ] && grep -q '^stopped$' "$play_log" || { cat "$play_log"; fail "play did not stop cleanly ($play_status)"; }
 
-step "the window as its launcher starts it, under Xvfb (installed for this test alone)"
-in_root 900 apt-get install -y -q --no-install-recommends xvfb xauth x11-utils >"$work/xvfb.log" 2>&1 ||
-  { tail -20 "$work/xvfb.log"; fail "installing Xvfb in the root failed"; }
-desktop=$root/usr/share/applications/quelvor.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-path_line=$(sed -n 's/^Path=//p' "$desktop")
-[ "$path_line" = /opt/quelvor ] && [ -f "$root$path_line/quelvor.html" ] || fail "the launcher does not start the program beside its help page"
-# The window, then its title among the display's windows; the window is closed again.
-in_root 120 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-  cd "$1" && QT_QPA_PLATFORM=xcb $2 >/root/window.log 2>&1 &
-  pid=$!
-  found=
-  for i in $(seq 1 60); do
-    if xwininfo -root -tree | grep -q "\"Quelvor\": "; then found=1; break; fi
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.5
-  done
-  xwininfo -root -tree | grep "\"Quelvor\": " | sed "s/^ */  window /"
-  kill $pid 2>/dev/null
-  wait $pid 2>/dev/null
-  [ -n "$found" ]
-' window "$path_line" "$exec_line" || { cat "$root/root/window.log"; fail "no window titled \"Quelvor\""; }
-
 # ---------------------------------------------------------------------------------------
-# What the package leaves behind. The snapshot is taken with the package installed; dpkg's
-# list says what is the package's.
-owned_by_others() { in_root 30 dpkg-query -S "${1#.}" >/dev/null 2>&1; }
-check_left() { # after_snapshot file_list engine_kept
-  local after=$1 files=$2 kept=$3 p
+# What the package leaves behind. Against the root before the package first came in: what
+# is there now and was not is left behind, what was there and is gone or changed the package
+# took from the system (/opt above all, which dpkg takes with the last package below it).
+# Against the root with the package installed: what is gone is the package's own, as dpkg's
+# list has it. After a removal dpkg keeps its record of the package (its file list, and the
+# postrm that the purge runs) until the purge; nothing else may be left.
+check_left() { # after_snapshot file_list engine_kept removed|purged
+  local after=$1 files=$2 kept=$3 stage=$4 p
   local appeared gone
-  appeared=$(LC_ALL=C comm -13 "$work/installed.snapshot" "$after")
-  [ -z "$appeared" ] || fail "left behind files that were not there before: $appeared"
-  gone=$(LC_ALL=C comm -23 "$work/installed.snapshot" "$after")
+  [ -d "$root/opt" ] && [ ! -L "$root/opt" ] || fail "/opt is gone: base-files made it, and no package may take it"
+  [ "$(stat -c '%a %U:%G' "$root/opt")" = "755 root:root" ] || fail "/opt is $(stat -c '%a %U:%G' "$root/opt"), not 755 root:root"
+  gone=$(LC_ALL=C comm -23 "$work/before.snapshot" "$after")
+  [ -z "$gone" ] || fail "took or changed what was there before the package came in (as it was):"$'\n'"$gone"
+  appeared=$(LC_ALL=C comm -13 "$work/before.snapshot" "$after")
+  if [ "$kept" = yes ]; then
+    appeared=$(grep -v -e "^\./opt/quelvor"$'\t' -e "^\./opt/quelvor/vetrolo\.swf"$'\t' <<<"$appeared" || true)
+  fi
+  if [ "$stage" = removed ]; then
+    appeared=$(grep -v -e "^\./var/lib/dpkg/info/quelvor\.list"$'\t' -e "^\./var/lib/dpkg/info/quelvor\.postrm"$'\t' \
+      <<<"$appeared" || true)
+    [ "$(in_root 30 dpkg-query -W -f='${Status}' quelvor)" = "deinstall ok config-files" ] ||
+      fail "after the removal dpkg does not keep quelvor for the purge"
+  fi
+  [ -z "$appeared" ] || fail "left behind what was not there before the package came in:"$'\n'"$appeared"
+  gone=$(LC_ALL=C comm -23 <(cut -f1 "$work/installed.snapshot") <(cut -f1 "$after"))
   while read -r p; do
     [ -n "$p" ] || continue
     case "$p" in
@@ -349,18 +396,14 @@ check_left() { # after_snapshot file_list engine_kept
       *) grep -qxF "$p" "$files" || fail "the purge took $p, which is not the package's" ;;
     esac
   done <<<"$gone"
-  while read -r p; do
-    [ -e "$root/$p" ] || [ -L "$root/$p" ] || continue
-    if [ "$kept" = yes ] && [ "$p" = ./opt/quelvor ]; then continue; fi
-    # Left: only folders of the system, there before, or another package's too.
-    [ -d "$root/$p" ] && { [ -d "$base/$p" ] || owned_by_others "$p"; } || fail "the purge left $p"
-  done <"$files"
   if [ "$kept" = yes ]; then
     [ "$(ls -A "$root/opt/quelvor")" = vetrolo.swf ] || fail "/opt/quelvor holds more than the engine: $(ls -A "$root/opt/quelvor")"
   else
     [ ! -e "$root/opt/quelvor" ] || fail "/opt/quelvor is still there: $(ls -A "$root/opt/quelvor")"
   fi
-  ls "$root"/var/lib/dpkg/info/quelvor.* >/dev/null 2>&1 && fail "dpkg still knows of the package"
+  if [ "$stage" = purged ] && ls "$root"/var/lib/dpkg/info/quelvor.* >/dev/null 2>&1; then
+    fail "dpkg still knows of the package"
+  fi
   return 0
 }
 apt_in_root() {
@@ -368,7 +411,7 @@ apt_in_root() {
     { tail -20 "$work/apt.log"; fail "apt-get $*"; }
 }
 
-in_root 30 dpkg-query -L quelvor | sed 's|^|.|' | LC_ALL=C sort -u >"$work/files"
+in_root 30 dpkg-query -L quelvor | sed 's|^|.|' | LC_ALL=C sort -u >"$work/files" || fail "dpkg-query -L quelvor"
 snapshot >"$work/installed.snapshot"
 
 step "upgrade to ${version}+test1 without a real engine, then purge"
@@ -376,7 +419,7 @@ apt_in_root install "./$(basename "$next_deb")"
 cmp -s "$root/opt/quelvor/vetrolo.swf" "$root/$standin_path" || fail "the upgrade did not put its own stand-in in place"
 apt_in_root purge quelvor
 snapshot >"$work/purged.snapshot"
-check_left "$work/purged.snapshot" "$work/files" no
+check_left "$work/purged.snapshot" "$work/files" no purged
 echo "  nothing of the package is left"
 
 step "a real engine through a reinstall, an upgrade, a removal, an install and a purge"
@@ -390,11 +433,50 @@ for action in "install --reinstall ./$(basename "$deb")" "install ./$(basename "
   cmp -s "$engine" "$root/opt/quelvor/vetrolo.swf" || fail "apt-get $action changed or removed the real engine"
   echo "  apt-get $action: the engine is kept"
   case "$action" in
-    remove*|purge*) # The package has no configuration files: a removal leaves as little as a purge.
+    remove*)
       snapshot >"$work/removed.snapshot"
-      check_left "$work/removed.snapshot" "$work/files" yes
+      check_left "$work/removed.snapshot" "$work/files" yes removed
+      echo "  nothing else of the package is left but dpkg's record of it, for the purge" ;;
+    purge*)
+      snapshot >"$work/purged.snapshot"
+      check_left "$work/purged.snapshot" "$work/files" yes purged
       echo "  nothing else of the package is left" ;;
   esac
 done
+
+# ---------------------------------------------------------------------------------------
+step "the window under Xvfb (installed for this test alone, now that the rest is done)"
+apt_in_root install xvfb xauth x11-utils
+apt_in_root install "./$(basename "$deb")"
+# Starts COMMAND in FOLDER of the root under a virtual display, and waits for a window titled
+# "Quelvor" among the display's windows; the window is closed again.
+window_shows() { # FOLDER COMMAND
+  in_root 120 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    cd "$1" && QT_QPA_PLATFORM=xcb $2 >/root/window.log 2>&1 &
+    pid=$!
+    found=
+    for i in $(seq 1 60); do
+      if xwininfo -root -tree | grep -q "\"Quelvor\": "; then found=1; break; fi
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.5
+    done
+    xwininfo -root -tree | grep "\"Quelvor\": " | sed "s/^ */  window /"
+    kill $pid 2>/dev/null
+    for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+    kill -KILL $pid 2>/dev/null
+    [ -n "$found" ]
+  ' window "$1" "$2" || { cat "$root/root/window.log"; fail "$2, started in $1: no window titled \"Quelvor\""; }
+}
+desktop=$root/usr/share/applications/quelvor.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+path_line=$(sed -n 's/^Path=//p' "$desktop")
+[ "$path_line" = /opt/quelvor ] && [ -f "$root$path_line/quelvor.html" ] || fail "the launcher does not start the program beside its help page"
+echo "  as its launcher starts it: $exec_line, in $path_line"
+window_shows "$path_line" "$exec_line"
+# Through the link, from a folder that is not the program's: it finds its own folder through
+# the link, as quelvor-cli does with the engine above.
+[ "$(readlink "$root/usr/bin/quelvor")" = /opt/quelvor/quelvor ] || fail "/usr/bin/quelvor is no link to /opt/quelvor"
+echo "  through its link: /usr/bin/quelvor, in /root"
+window_shows /root /usr/bin/quelvor
 
 step "passed in $((SECONDS - started)) s"

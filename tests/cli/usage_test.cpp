@@ -1,5 +1,5 @@
-// quelvor-cli's own usage: --help, help, --version, usage errors, and the manual page that
-// the build makes from the usage text, read back as man shows it.
+// quelvor-cli's own usage: --help, help, COMMAND --help, --version, usage errors, and the
+// manual page that the build makes from the usage text, read back as man shows it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -83,6 +83,23 @@ TEST(CliUsage, HelpGoesToStdoutAndExitsZero)
     EXPECT_EQ(word.status, 0);
     EXPECT_EQ(word.err, "");
     EXPECT_EQ(word.out, help.out);
+}
+
+TEST(CliUsage, HelpAfterACommandIsTheSameHelp)
+{
+    const std::string usage = RunCli({"--help"}).out;
+    for (const char* command : {"tree", "media", "check", "build", "play"}) {
+        SCOPED_TRACE(command);
+        const CliResult r = RunCli({command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, usage);
+    }
+    // Further on, "--help" is an argument like any other: here one too many for tree.
+    const CliResult late = RunCli({"tree", "a.xml", "--help"});
+    EXPECT_EQ(late.status, 2);
+    EXPECT_EQ(late.out, "");
+    EXPECT_NE(late.err, "");
 }
 
 TEST(CliUsage, VersionIsTheProjectsVersion)
