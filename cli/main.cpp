@@ -30,12 +30,13 @@ const char* const kUsage =
     "exit status:\n"
     "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
     "     complete (build), the server was stopped (play)\n"
-    "  1  tree, media: the reader refused the file; check: a file has errors or missing media;\n"
+    "  1  tree, media: the reader refused the file; check: a file has errors, missing media or\n"
+    "     media the engine cannot load;\n"
     "     build: nothing was built, or the launch page could not be written\n"
     "  2  a usage error, or a file that cannot be read (tree, media)\n"
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
     "     them; a copy failed; an XML file with another root; a name differing only in letter\n"
-    "     case from another; a copy replaced by a namesake)\n";
+    "     case from another; a copy replaced by a namesake; media the engine cannot load)\n";
 
 int usageError(const std::string& problem)
 {

@@ -463,8 +463,9 @@ TEST_F(GameCreation, TheEngineThePageLoadsMustBeInTheGame)
         EXPECT_EQ(report.pageEngineMissing, c.pageEngineMissing ? (dest / "vetrolo.swf").string() : std::string());
         EXPECT_EQ(report.missingInputs.size(), c.missingInputs);
         EXPECT_EQ(report.failed.size(), c.failed);
-        if (c.failed)
+        if (c.failed) {
             EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::NotRegularFile);
+        }
         EXPECT_FALSE(GameComplete(report));
     }
     // A vetrolo.swf left there by an earlier run is what the page loads.
