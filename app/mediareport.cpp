@@ -3,21 +3,20 @@
 #include <QStringList>
 
 #include "failurewording.h"
-#include "pathrules.h"
 
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// "un son WAV", "unha imaxe BMP", "unha película Flash"...
+// "un son WAV", "unha imaxe BMP", "unha animación Flash"...
 QString kindPhrase(TMediaKind kind)
 {
     const QString name = QString::fromLatin1(MediaKindName(kind));
     switch (kind) {
-    case TMediaKind::SWF: return QStringLiteral("unha película Flash");
+    case TMediaKind::SWF: return QStringLiteral("unha animación Flash");
     case TMediaKind::HTML: return QStringLiteral("unha páxina HTML");
     case TMediaKind::Empty: return QStringLiteral("un arquivo baleiro");
-    case TMediaKind::Unknown: return QStringLiteral("un arquivo dun tipo que o motor non coñece");
+    case TMediaKind::Unknown: return QStringLiteral("un arquivo dun tipo que Quelvor non recoñece");
     default: break;
     }
     return (IsSoundKind(kind) ? QStringLiteral("un son ") : QStringLiteral("unha imaxe ")) + name;
@@ -27,16 +26,15 @@ QString unloadableLine(const TMediaKindProblem& p)
 {
     return q(p.entry) + QStringLiteral(" (é ") + kindPhrase(p.kind) +
            (p.use == TMediaUse::Sound ? QStringLiteral("; o motor só reproduce sons MP3)")
-                                      : QStringLiteral("; o motor só mostra imaxes JPEG, PNG e GIF e películas Flash)"));
+                                      : QStringLiteral("; o motor só mostra imaxes JPEG, PNG e GIF e animacións Flash)"));
 }
 
 QString misnamedLine(const TMediaKindProblem& p)
 {
-    const std::string name = ExtractFileName(p.entry);
-    const std::size_t dot = name.rfind('.');
+    const std::string_view extension = MediaExtension(p.entry);
     return q(p.entry) + QStringLiteral(" (é ") + kindPhrase(p.kind) +
-           (dot == std::string::npos ? QStringLiteral(" sen extensión)")
-                                     : QStringLiteral(" co nome ") + q(name.substr(dot)) + QLatin1Char(')'));
+           (extension.empty() ? QStringLiteral(" sen extensión)")
+                              : QStringLiteral(" coa extensión ") + q(std::string(extension)) + QLatin1Char(')'));
 }
 
 // Adds a heading and as many of `paths` as there is room for.
@@ -112,7 +110,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
              twins, room);
     listSome(lines, QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"), replaced, room);
     listSome(lines, QStringLiteral("O motor non pode cargar estes arquivos:"), unloadable, room);
-    listSome(lines, QStringLiteral("O nome destes arquivos non corresponde ao seu contido:"), misnamed, room);
+    listSome(lines, QStringLiteral("A extensión destes arquivos non corresponde ao seu contido:"), misnamed, room);
     const std::size_t listed = MediaReportListed - room;
     if (total > listed)
         lines << QString() << QStringLiteral("… e %1 máis.").arg(total - listed);

@@ -299,11 +299,29 @@ bool MediaEntryIsFile(const std::string& entry)
     return sourceKind(entry, reason) == TSourceKind::File;
 }
 
+std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry)
+{
+    TFailureReason reason;
+    switch (sourceKind(entry, reason)) {
+    case TSourceKind::Folder:
+    case TSourceKind::Missing: return std::nullopt;
+    case TSourceKind::Other: return reason;
+    case TSourceKind::File: break;
+    }
+    int error = 0;
+    if (!MediaKindOfFile(entry, &error))
+        return ReasonFromError(error);
+    return std::nullopt;
+}
+
 void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
                     std::vector<TMediaKindProblem>& misnamed)
 {
     const std::string& entry = list.Items(i);
-    const TMediaKind kind = MediaKindOfFile(entry);
+    const std::optional<TMediaKind> read = MediaKindOfFile(entry);
+    if (!read)
+        return; // its copy fails and says why
+    const TMediaKind kind = *read;
     bool loadable = true;
     for (const TMediaUse use : {TMediaUse::Picture, TMediaUse::Sound})
         if (list.UsedAs(i, use) && !EngineCanLoad(use, kind)) {

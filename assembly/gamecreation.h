@@ -2,6 +2,7 @@
 // launch page. Shared by the window and the command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,14 @@ bool GameInputsComplete(const TGameInputs& inputs);
 bool MediaEntryMissing(const std::string& entry);
 // True when a media entry names an existing regular file: the entries game creation copies.
 bool MediaEntryIsFile(const std::string& entry);
+// Why a media entry that exists and is no folder cannot be read (not a regular file, no
+// permission, a name too long...), as its copy would fail; nothing when it can be read.
+std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry);
 
 // What the engine makes of the listed entry at `i`, a file that exists, for each use it is
 // named for: a problem in `unloadable` for each use the engine cannot load it for, else one in
-// `misnamed` when its extension says another kind than its content.
+// `misnamed` when its extension says another kind than its content. Nothing for a file that
+// cannot be read: its copy fails, with the reason.
 void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
                     std::vector<TMediaKindProblem>& misnamed);
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <initializer_list>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,9 +62,36 @@ TMediaKind markupKind(std::string_view head)
     return TMediaKind::Unknown;
 }
 
-} // namespace
+// The size of the ID3v2 tag that `head` starts with, header and footer included; 0 when it
+// starts with none. A tag cut short counts as reaching past `head`.
+std::size_t id3TagSize(std::string_view head)
+{
+    if (!startsWith(head, "ID3"))
+        return 0;
+    if (head.size() < 10)
+        return 10;
+    if (at(head, 3) == 0xFF || at(head, 4) == 0xFF || ((at(head, 6) | at(head, 7) | at(head, 8) | at(head, 9)) & 0x80))
+        return 0; // not a tag's header
+    const std::size_t size = (std::size_t{at(head, 6)} << 21) | (std::size_t{at(head, 7)} << 14) |
+                             (std::size_t{at(head, 8)} << 7) | at(head, 9);
+    return 10 + size + ((at(head, 5) & 0x10) ? 10 : 0);
+}
 
-TMediaKind MediaKindOfBytes(std::string_view head)
+TMediaKind kindOf(std::string_view head, bool whole);
+
+// What follows an ID3 tag: past any zero padding, an MPEG frame for an MP3, or else the file
+// the tag was put in front of; a tag with nothing behind it is no sound.
+TMediaKind kindAfterTag(std::string_view rest, bool whole)
+{
+    const std::size_t first = rest.find_first_not_of('\0');
+    if (first == std::string_view::npos)
+        return TMediaKind::Unknown;
+    const TMediaKind kind = kindOf(rest.substr(first), whole);
+    return kind == TMediaKind::Empty ? TMediaKind::Unknown : kind;
+}
+
+// `whole`: `head` is the whole file, not only its first bytes.
+TMediaKind kindOf(std::string_view head, bool whole)
 {
     if (head.empty())
         return TMediaKind::Empty;
@@ -71,7 +103,12 @@ TMediaKind MediaKindOfBytes(std::string_view head)
         return TMediaKind::GIF;
     if ((startsWith(head, "FWS") || startsWith(head, "CWS") || startsWith(head, "ZWS")) && head.size() >= 8)
         return TMediaKind::SWF;
-    if (startsWith(head, "ID3") || mp3FrameHeader(head))
+    if (const std::size_t tag = id3TagSize(head)) {
+        if (tag >= head.size())
+            return whole ? TMediaKind::Unknown : TMediaKind::MP3; // cut short, or too long to see past
+        return kindAfterTag(head.substr(tag), whole);
+    }
+    if (mp3FrameHeader(head))
         return TMediaKind::MP3;
     if (startsWith(head, "RIFF") && head.size() >= 12) {
         if (head.substr(8, 4) == "WAVE")
@@ -88,16 +125,46 @@ TMediaKind MediaKindOfBytes(std::string_view head)
     return markupKind(head);
 }
 
-TMediaKind MediaKindOfFile(const std::string& path)
+} // namespace
+
+TMediaKind MediaKindOfBytes(std::string_view head) { return kindOf(head, head.size() < MediaKindBytes); }
+
+std::optional<TMediaKind> MediaKindOfFile(const std::string& path, int* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return TMediaKind::Unknown;
+    const auto failed = [error](int err) -> std::optional<TMediaKind> {
+        if (error)
+            *error = err;
+        return std::nullopt;
+    };
+    // Without waiting: a named pipe in a media folder must not hold the caller.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return failed(errno);
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor, [](const int* d) { ::close(*d); });
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return failed(errno);
+    if (!S_ISREG(status.st_mode))
+        return failed(S_ISDIR(status.st_mode) ? EISDIR : ENODEV);
     std::array<char, MediaKindBytes> head{};
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    if (in.bad())
-        return TMediaKind::Unknown;
-    return MediaKindOfBytes(std::string_view(head.data(), static_cast<std::size_t>(in.gcount())));
+    off_t at = 0; // where the bytes read begin in the file
+    for (int reads = 0;; ++reads) {
+        ssize_t got;
+        do
+            got = ::pread(descriptor, head.data(), head.size(), at);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return failed(errno);
+        const std::string_view read(head.data(), static_cast<std::size_t>(got));
+        const bool whole = read.size() < MediaKindBytes;
+        // A tag that ends beyond what was read (one with a cover picture): read behind it.
+        const std::size_t tag = id3TagSize(read);
+        if (tag >= read.size() && !whole && reads < 4) {
+            at += static_cast<off_t>(tag);
+            continue;
+        }
+        return at == 0 ? kindOf(read, whole) : kindAfterTag(read, whole);
+    }
 }
 
 const char* MediaKindName(TMediaKind kind)
@@ -121,20 +188,6 @@ const char* MediaKindName(TMediaKind kind)
     return "unknown";
 }
 
-bool IsPictureKind(TMediaKind kind)
-{
-    switch (kind) {
-    case TMediaKind::JPEG:
-    case TMediaKind::PNG:
-    case TMediaKind::GIF:
-    case TMediaKind::SWF:
-    case TMediaKind::BMP:
-    case TMediaKind::WebP:
-    case TMediaKind::SVG: return true;
-    default: return false;
-    }
-}
-
 bool IsSoundKind(TMediaKind kind)
 {
     switch (kind) {
@@ -153,11 +206,16 @@ bool EngineCanLoad(TMediaUse use, TMediaKind kind)
     return kind == TMediaKind::JPEG || kind == TMediaKind::PNG || kind == TMediaKind::GIF || kind == TMediaKind::SWF;
 }
 
-bool ExtensionFitsKind(std::string_view name, TMediaKind kind)
+std::string_view MediaExtension(std::string_view name)
 {
     const std::size_t dot = name.find_last_of("./\\");
-    const std::string extension =
-        dot == std::string_view::npos || name[dot] != '.' ? std::string() : lowerCase(name.substr(dot + 1));
+    return dot == std::string_view::npos || name[dot] != '.' ? std::string_view() : name.substr(dot);
+}
+
+bool ExtensionFitsKind(std::string_view name, TMediaKind kind)
+{
+    const std::string_view dotted = MediaExtension(name);
+    const std::string extension = dotted.empty() ? std::string() : lowerCase(dotted.substr(1));
     const auto oneOf = [&](std::initializer_list<const char*> extensions) {
         return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return extension == e; });
     };

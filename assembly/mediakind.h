@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,21 +30,27 @@ enum class TMediaKind {
 // How many bytes from the start of a file the test needs.
 inline constexpr std::size_t MediaKindBytes = 512;
 
-// The kind of a file whose first bytes are `head` (the whole file when it is shorter).
+// The kind of a file whose first bytes are `head` (the whole file when it is shorter). An MP3's
+// ID3 tag says nothing of what follows it (a tag editor puts one in front of any file named
+// .mp3), so after a tag it is the bytes behind it that decide; a tag that ends beyond `head`
+// is taken for an MP3.
 TMediaKind MediaKindOfBytes(std::string_view head);
-// The kind of the file at `path`; Unknown when it cannot be read.
-TMediaKind MediaKindOfFile(const std::string& path);
+// The kind of the file at `path`, looking behind an ID3 tag of any size; nothing when the
+// file cannot be read, with the reason (an errno value) in `error` when one is given.
+std::optional<TMediaKind> MediaKindOfFile(const std::string& path, int* error = nullptr);
 
-// "JPEG", "PNG", "WAV", "Ogg", "an empty file"…, as a sentence names the kind.
+// "JPEG", "PNG", "WAV", "Ogg", "Flash", "HTML"; "empty" and "unknown" for the last two kinds.
 const char* MediaKindName(TMediaKind kind);
-bool IsPictureKind(TMediaKind kind); // a picture of any kind, loadable or not
-bool IsSoundKind(TMediaKind kind);
+bool IsSoundKind(TMediaKind kind); // a sound of any kind, playable or not
 
 // Where a media name stands decides what the engine does with it: a name from a "son"
 // attribute or a "son" element is played as a sound, every other one is shown as a picture.
 enum class TMediaUse { Picture, Sound };
 
 bool EngineCanLoad(TMediaUse use, TMediaKind kind);
+
+// The extension of the last part of `name`, dot included (".png"); empty when it has none.
+std::string_view MediaExtension(std::string_view name);
 
 // True when `name` ends in an extension that files of `kind` carry (letter case ignored), or
 // when the kind has none to compare: an empty or unknown file.

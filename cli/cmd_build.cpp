@@ -93,9 +93,9 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
     for (const TMediaKindProblem& p : report.unloadable)
-        out << "cannot load " << UnloadableText(p.entry, p.use, p.kind) << '\n';
+        out << "cannot load " << Quote(p.entry) << ": " << UnloadableWhy(p.use, p.kind) << '\n';
     for (const TMediaKindProblem& p : report.misnamed)
-        out << "misnamed " << MisnamedText(p.entry, p.kind) << '\n';
+        out << "misnamed " << Quote(p.entry) << ": " << MisnamedWhy(p.entry, p.kind) << '\n';
     if (!report.pageEngineMissing.empty())
         out << "not found " << Quote(report.pageEngineMissing) << ": the engine the page loads\n";
     for (const TReplacedCopy& copy : report.replaced)

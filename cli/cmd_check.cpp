@@ -1,10 +1,11 @@
 // quelvor-cli check FILE...: what an author runs before building a game. Faults are printed
 // in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
-// FILE:LINE: warning: ... at the line that names a media file that is missing, that the
-// engine cannot load, or whose extension says another kind than its content.
+// FILE:LINE: warning: ... at the line that names a media file that is missing, that cannot be
+// read, that the engine cannot load, or whose extension says another kind than its content.
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "commands.h"
 #include "gamecreation.h"
@@ -37,7 +38,7 @@ void warnNeither(const std::string& file, std::ostream& out)
            "it names no media\n";
 }
 
-// True when the file loads and names no missing media and none the engine cannot load.
+// True when the file loads and names no media that is missing, unreadable or unloadable.
 bool checkFile(const std::string& file, std::ostream& out)
 {
     TXMLDoc doc;
@@ -70,15 +71,23 @@ bool checkFile(const std::string& file, std::ostream& out)
     // The engine's view of the files that are there, as "Crear xogo" reports it.
     for (int i = 0; i < list.Count(); ++i) {
         const std::string& entry = list.Items(i);
+        if (const std::optional<TFailureReason> reason = MediaEntryUnreadable(entry)) {
+            // Its copy would fail: the build could not be complete.
+            out << file << ':' << named.at(entry).first << ": warning: cannot read " << Quote(entry) << ": "
+                << FailureText(*reason) << '\n';
+            complete = false;
+            continue;
+        }
         if (!MediaEntryIsFile(entry))
             continue;
         std::vector<TMediaKindProblem> unloadable, misnamed;
         CheckMediaKind(list, i, unloadable, misnamed);
         for (const TMediaKindProblem& p : unloadable)
-            out << file << ':' << named.at(entry).byUse[useIndex(p.use)] << ": warning: "
-                << UnloadableText(entry, p.use, p.kind) << '\n';
+            out << file << ':' << named.at(entry).byUse[useIndex(p.use)] << ": warning: " << Quote(entry) << " is "
+                << UnloadableWhy(p.use, p.kind) << '\n';
         for (const TMediaKindProblem& p : misnamed)
-            out << file << ':' << named.at(entry).first << ": warning: " << MisnamedText(entry, p.kind) << '\n';
+            out << file << ':' << named.at(entry).first << ": warning: " << Quote(entry) << " is "
+                << MisnamedWhy(entry, p.kind) << '\n';
         complete = complete && unloadable.empty();
     }
     return complete;

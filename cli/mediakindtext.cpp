@@ -1,7 +1,5 @@
 #include "mediakindtext.h"
 
-#include "pathrules.h"
-#include "quoting.h"
 
 std::string KindPhrase(TMediaKind kind)
 {
@@ -21,20 +19,19 @@ std::string KindPhrase(TMediaKind kind)
     case TMediaKind::Empty: return "an empty file";
     case TMediaKind::Unknown: break;
     }
-    return "a file of a kind the engine does not know";
+    return "a file of a kind Quelvor does not recognise";
 }
 
-std::string UnloadableText(const std::string& entry, TMediaUse use, TMediaKind kind)
+std::string UnloadableWhy(TMediaUse use, TMediaKind kind)
 {
-    return Quote(entry) + " is " + KindPhrase(kind) +
-           (use == TMediaUse::Sound ? "; the engine plays MP3 sounds only"
-                                    : "; the engine shows JPEG, PNG and GIF pictures and Flash movies only");
+    return KindPhrase(kind) + (use == TMediaUse::Sound
+                                   ? "; the engine plays MP3 sounds only"
+                                   : "; the engine shows JPEG, PNG and GIF pictures and Flash movies only");
 }
 
-std::string MisnamedText(const std::string& entry, TMediaKind kind)
+std::string MisnamedWhy(const std::string& entry, TMediaKind kind)
 {
-    const std::string name = ExtractFileName(entry);
-    const std::size_t dot = name.rfind('.');
-    return Quote(entry) + " is " + KindPhrase(kind) +
-           (dot == std::string::npos ? std::string(" named without an extension") : " named " + name.substr(dot));
+    const std::string_view extension = MediaExtension(entry);
+    return KindPhrase(kind) +
+           (extension.empty() ? std::string(" named without an extension") : " named " + std::string(extension));
 }

@@ -8,8 +8,9 @@
 // "a WAV sound", "an Ogg sound", "a BMP picture", "a Flash movie", "an empty file"...
 std::string KindPhrase(TMediaKind kind);
 
-// "\"NAME\" is a WAV sound; the engine plays MP3 sounds only", and the like for pictures.
-std::string UnloadableText(const std::string& entry, TMediaUse use, TMediaKind kind);
+// "a WAV sound; the engine plays MP3 sounds only", and the like for pictures: why the engine
+// cannot load a file of `kind` named for `use`.
+std::string UnloadableWhy(TMediaUse use, TMediaKind kind);
 
-// "\"NAME\" is a JPEG picture named .png".
-std::string MisnamedText(const std::string& entry, TMediaKind kind);
+// "a JPEG picture named .png": what a file whose extension lies is.
+std::string MisnamedWhy(const std::string& entry, TMediaKind kind);

@@ -270,17 +270,33 @@ TEST_F(CreateGameTest, MediaTheEngineCannotLoadAreNamed)
         QString(),
         QStringLiteral("O motor non pode cargar estes arquivos:"),
         QStringLiteral("  ") + p + QStringLiteral("/imaxes/gato.png (é unha imaxe BMP; o motor só mostra imaxes JPEG, PNG e GIF "
-                                                  "e películas Flash)"),
+                                                  "e animacións Flash)"),
         QStringLiteral("  ") + p + QStringLiteral("/sons/miau.mp3 (é un son Ogg; o motor só reproduce sons MP3)"),
         QStringLiteral("  ") + p + QStringLiteral("/sons/ola.mp3 (é un son WAV; o motor só reproduce sons MP3)"),
         QString(),
-        QStringLiteral("O nome destes arquivos non corresponde ao seu contido:"),
-        QStringLiteral("  ") + p + QStringLiteral("/taboleiro/fondo.jpg (é unha imaxe PNG co nome .jpg)"),
+        QStringLiteral("A extensión destes arquivos non corresponde ao seu contido:"),
+        QStringLiteral("  ") + p + QStringLiteral("/taboleiro/fondo.jpg (é unha imaxe PNG coa extensión .jpg)"),
     };
     EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')), expected) << dialogs.messages[0].text.toStdString();
     // Copied all the same.
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/ola.mp3")));
     EXPECT_FALSE(form->SpeedButton7->isHidden());
+}
+
+// A name that lies about a kind the engine loads all the same: the game is complete, and the
+// author is told what to look at, not that something is missing.
+TEST_F(CreateGameTest, AMisnamedFileAloneLeavesTheGameComplete)
+{
+    QFile png(QStringLiteral(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), png.readAll());
+    PickAll();
+    form->SpeedButton1->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
+                             "A extensión destes arquivos non corresponde ao seu contido:\n  ") +
+                  Path(QStringLiteral("fonte/taboleiro/fondo.jpg")) + QStringLiteral(" (é unha imaxe PNG coa extensión .jpg)"));
 }
 
 } // namespace

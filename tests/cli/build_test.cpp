@@ -199,8 +199,8 @@ TEST(CliBuild, MediaTheEngineCannotLoad)
         const char* line;
     };
     const TCase cases[] = {
-        {"sound.wav", "picture.png", 3, "cannot load \"DIR/s.mp3\" is a WAV sound; the engine plays MP3 sounds only"},
-        {"sound.mp3", "jpeg-named.png", 0, "misnamed \"DIR/f.png\" is a JPEG picture named .png"},
+        {"sound.wav", "picture.png", 3, "cannot load \"DIR/s.mp3\": a WAV sound; the engine plays MP3 sounds only"},
+        {"sound.mp3", "jpeg-named.png", 0, "misnamed \"DIR/f.png\": a JPEG picture named .png"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);

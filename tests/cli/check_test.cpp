@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "cli_run.h"
 
 namespace {
@@ -120,6 +122,25 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
     EXPECT_EQ(mere.out, misnamedOnly + ": board file, 1 media\n" + misnamedOnly + ":1: warning: \"" + d +
                             "foto.png\" is a JPEG picture named .png\n");
     EXPECT_EQ(mere.status, 0);
+}
+
+// A medium that is there but cannot be read would fail its copy: check says so, with the
+// reason, and does not pass. A folder entry is still no medium at all.
+TEST(CliCheck, MediaThatCannotBeRead)
+{
+    const ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "media");
+    const std::string d = dir.path().string() + "/media/";
+    ASSERT_EQ(::mkfifo((d + "pipe.mp3").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", d + "zero.png");
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'>\n<intro son='media/pipe.mp3'/>\n<preguntas><pregunta>\n"
+                                    "<imaxe>media/zero.png</imaxe><imaxe>media</imaxe>\n</pregunta></preguntas></xogo>\n");
+    const CliResult r = RunCli({"check", q});
+    EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +
+                         q + ":2: warning: cannot read \"" + d + "pipe.mp3\": not a regular file\n" +
+                         q + ":4: warning: cannot read \"" + d + "zero.png\": not a regular file\n");
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
