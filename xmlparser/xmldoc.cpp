@@ -10,6 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "xmlscan.h"
 #include "xmltext.h"
 
@@ -29,23 +33,35 @@ bool equalsXmlIgnoringCase(std::string_view s)
 std::string describeErrno(int err) { return std::strerror(err); }
 
 // Reads the whole file straight into the storage's text buffer and answers its size; the
-// reason of a failure goes into the message with the name.
+// reason of a failure goes into the message with the name. A regular file, a pipe (a shell's
+// `<(...)`) and a folder (for its own reason) are read; a device is refused, since one never
+// ends (/dev/zero) or waits for a person (a terminal). The file is opened without waiting, so
+// that a named pipe nobody writes to reads as empty instead of blocking the caller for ever.
 std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-    if (!file)
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         throw EXMLFileError("Cannot open file \"" + fileName + "\": " + describeErrno(errno));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), &std::fclose);
+    if (!file) {
+        const int err = errno;
+        ::close(descriptor);
+        throw EXMLFileError("Cannot open file \"" + fileName + "\": " + describeErrno(err));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        throw EXMLFileError("Cannot open file \"" + fileName + "\": " + describeErrno(errno));
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
+        throw EXMLFileError("Cannot open file \"" + fileName + "\": not a regular file");
+    // From here reads wait for a pipe's writer as usual.
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     // Only a regular file's size is worth trusting: seeking to the end of a directory
     // reports a huge size on some file systems, and reserving that would fail as if the
     // machine were out of memory instead of naming the real reason below. One byte more
     // than the size lets the one read that fills the buffer also meet the end of the file.
     std::size_t capacity = std::size_t{1} << 16;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(fileName, ec)) {
-        const auto size = std::filesystem::file_size(fileName, ec);
-        if (!ec)
-            capacity = static_cast<std::size_t>(size) + 1;
-    }
+    if (S_ISREG(status.st_mode))
+        capacity = static_cast<std::size_t>(status.st_size) + 1;
     char* text = storage.NewText(capacity);
     std::size_t used = 0;
     for (;;) {

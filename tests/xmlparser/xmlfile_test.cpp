@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "treedump.h"
@@ -48,7 +52,7 @@ protected:
     fs::path dir_;
 };
 
-enum class Source { EmptyName, Bytes, Missing, Directory };
+enum class Source { EmptyName, Bytes, Missing, Directory, LonePipe, Device };
 enum class Outcome { Loaded, XmlError, FileError };
 
 struct FileCase {
@@ -79,6 +83,11 @@ TEST_P(XmlFileCases, AfterAGoodLoad)
         path = (dir_ / "folder.xml").string();
         fs::create_directory(path);
         break;
+    case Source::LonePipe: // a named pipe nobody writes to: read as empty, never waited on
+        path = (dir_ / "pipe.xml").string();
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Source::Device: path = "/dev/zero"; break; // would never end
     }
 
     TXMLDoc doc;
@@ -127,6 +136,8 @@ const FileCase kFileCases[] = {
 #ifdef __linux__
     {"Directory", Source::Directory, "", Outcome::FileError, "", reasonOf(EISDIR), 4},
 #endif
+    {"LonePipe", Source::LonePipe, "", Outcome::Loaded, "", "", 4},
+    {"Device", Source::Device, "", Outcome::FileError, "", "not a regular file", 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loads, XmlFileCases, ::testing::ValuesIn(kFileCases),
@@ -139,6 +150,31 @@ TEST_F(XmlFileTest, MissingFileOnAFreshDocumentKeepsLineZero)
     EXPECT_THROW(doc.LoadFromFile(path), EXMLFileError);
     EXPECT_EQ(doc.Line(), 0);
     EXPECT_EQ(doc.FileName(), path);
+}
+
+TEST_F(XmlFileTest, APipeWithAWriterIsReadToItsEnd)
+{
+    // A pipe whose writer is there, as a shell hands over `<(command)`: the reader waits for
+    // every byte the writer sends, however slowly, until it closes.
+    const std::string path = (dir_ / "fed.xml").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // A reader held for an instant lets the writer open without waiting.
+    const int holder = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    const int write_end = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(write_end, 0);
+    ::close(holder);
+    std::thread writer([write_end] {
+        const std::string first = "<a>\n", second = "<b/></a>\n";
+        EXPECT_EQ(::write(write_end, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(::write(write_end, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+        ::close(write_end);
+    });
+    TXMLDoc doc;
+    doc.LoadFromFile(path);
+    writer.join();
+    EXPECT_EQ(DumpNodes(doc.Nodes()), "E{a E{b}}");
 }
 
 TEST_F(XmlFileTest, DirectoryOnAFreshDocumentIsAFileError)
