@@ -35,6 +35,21 @@ void TConnection::Start()
     awaitRequest();
 }
 
+TConnection::TStanding TConnection::Standing() const
+{
+    switch (state_) {
+    case TState::Idle:
+        return answeredOnce_ ? TStanding::Idle : TStanding::NoRequestYet;
+    case TState::ReadingHeader:
+        return TStanding::NoRequestYet;
+    case TState::Lingering: // its answer is sent: what is left is the client's to read
+        return TStanding::Idle;
+    case TState::Answering:
+        break;
+    }
+    return TStanding::Answering;
+}
+
 void TConnection::Close()
 {
     if (closed_)
@@ -121,6 +136,7 @@ void TConnection::onHeader(beast::error_code ec)
 void TConnection::send(TAnswer answer, bool keepOpen)
 {
     state_ = TState::Answering;
+    answeredOnce_ = true;
     host_.Answered(answer.logged);
     answer_ = std::move(answer);
     keepOpen_ = keepOpen;

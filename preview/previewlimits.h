@@ -24,9 +24,10 @@ inline constexpr std::chrono::seconds kHeaderDeadline{10};
 // loopback, so idle ones are not worth keeping.
 inline constexpr std::chrono::seconds kIdleTimeout{5};
 
-// Connections open at once; beyond it, a new one closes the one idle longest (or, with none
-// idle, the oldest). A browser opens six per host, so a few tabs and reloads stay far below,
-// and the server's descriptors and memory stay bounded whatever connects.
+// Connections open at once; beyond it, a new one closes the one that has waited longest for a
+// whole request header, else the one idle longest, and is itself refused when every one is
+// answering (TConnection::Standing). A browser opens six per host, so a few tabs and reloads
+// stay far below, and the server's descriptors and memory stay bounded whatever connects.
 inline constexpr std::size_t kMaxConnections = 256;
 
 // How long an answer may make no progress because the client reads nothing. A browser that

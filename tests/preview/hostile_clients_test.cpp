@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -209,12 +210,14 @@ void eightDrippersAndANormalRequest(TGame& game, TPreviewServer&, int port)
     EXPECT_EQ(got.body, game.engine);
 }
 
-// More idle connections than the server keeps: the oldest go, a normal request is answered,
-// and the rest (a connection kept alive after an answer too) close once idle for long.
+// More idle connections than the server keeps: the oldest of those that never sent a request
+// go first, before one kept alive after an answer; a normal request is answered, and the rest
+// close once idle for long.
 void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
 {
+    const std::string head = "HEAD /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n";
     const int keptAlive = OpenConnection(port);
-    ASSERT_TRUE(SendAll(keptAlive, "HEAD /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    ASSERT_TRUE(SendAll(keptAlive, head));
     ASSERT_EQ(ReadResponses(keptAlive, {true}).size(), 1u);
 
     const std::size_t count = preview_limits::kMaxConnections + 44;
@@ -226,8 +229,9 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
     }
     const TRawResponse got = RawRequest(port, "GET", "/vetrolo.swf");
     EXPECT_EQ(got.status, 200);
-    EXPECT_TRUE(closedWithin(keptAlive, kPrompt)) << "the one idle longest goes first";
-    EXPECT_TRUE(closedWithin(idle.front(), kPrompt));
+    EXPECT_TRUE(closedWithin(idle.front(), kPrompt)) << "the oldest that never sent a request goes first";
+    ASSERT_TRUE(SendAll(keptAlive, head));
+    EXPECT_EQ(ReadResponses(keptAlive, {true}).size(), 1u) << "one that has been answered outlives them";
 
     const auto deadline = TClock::now() + preview_limits::kIdleTimeout + 10s;
     std::size_t closed = 0;
@@ -238,6 +242,106 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
     }
     ::close(keptAlive);
     EXPECT_EQ(closed, count) << "idle connections are not kept";
+}
+
+// A local process that keeps more connections open than the server keeps, each having sent
+// the start of a header only, and opens a new one for each one closed: those go, oldest
+// first, and never a transfer under way, nor a request.
+void aTransferThroughAChurner(TGame&, TPreviewServer&, int port)
+{
+    const int transfer = OpenConnection(port);
+    ASSERT_TRUE(SendAll(transfer, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    std::string raw;
+    char buffer[65536];
+    for (ssize_t n; raw.size() < 1024 * 1024 && (n = ::recv(transfer, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
+    ASSERT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw.substr(0, 200);
+
+    // The transfer, stalled meanwhile, is the oldest connection by far.
+    std::vector<pollfd> churn;
+    const auto churnOne = [&] {
+        const int fd = OpenConnection(port);
+        if (fd >= 0 && SendAll(fd, "GE"))
+            churn.push_back({fd, POLLIN, 0});
+        else if (fd >= 0)
+            ::close(fd);
+    };
+    for (std::size_t i = 0; i < preview_limits::kMaxConnections + 50; ++i)
+        churnOne();
+    std::size_t replaced = 0;
+    const auto deadline = TClock::now() + 5s;
+    while (replaced < preview_limits::kMaxConnections && TClock::now() < deadline) {
+        if (::poll(churn.data(), churn.size(), 100) <= 0)
+            continue;
+        std::vector<pollfd> open;
+        for (const pollfd& watch : churn) {
+            if (watch.revents == 0) {
+                open.push_back(watch);
+                continue;
+            }
+            ::close(watch.fd);
+            ++replaced;
+        }
+        churn = open;
+        while (churn.size() < preview_limits::kMaxConnections + 50)
+            churnOne();
+    }
+    EXPECT_GE(replaced, 50u) << "the server closed them to make room";
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200) << "a request is answered among them";
+
+    // More than every buffer between the two ends holds: the server is still sending.
+    std::size_t more = 0;
+    const std::size_t wanted = 64 * 1024 * 1024;
+    for (ssize_t n; more < wanted && (n = ::recv(transfer, buffer, std::min(sizeof buffer, wanted - more), 0)) > 0;)
+        more += static_cast<std::size_t>(n);
+    EXPECT_EQ(more, wanted) << "the transfer was cut short";
+    ::close(transfer);
+    for (const pollfd& watch : churn)
+        ::close(watch.fd);
+}
+
+// The first bytes an answer sends on `fd`, waiting for them at most kPrompt.
+std::string firstBytes(int fd)
+{
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, static_cast<int>(std::chrono::milliseconds(kPrompt).count())) <= 0)
+        return {};
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// As many transfers under way as the server keeps connections, their clients reading nothing
+// for now: a new connection is refused rather than one of them closed.
+void everyConnectionAnswering(TGame&, TPreviewServer&, int port)
+{
+    std::vector<int> transfers;
+    for (std::size_t i = 0; i < preview_limits::kMaxConnections; ++i) {
+        const int fd = OpenConnection(port);
+        ASSERT_GE(fd, 0);
+        transfers.push_back(fd);
+        // A small window, so that hundreds of stalled transfers hold little of the kernel's memory.
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ASSERT_TRUE(SendAll(fd, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    }
+    for (const int fd : transfers)
+        ASSERT_EQ(firstBytes(fd).rfind("HTTP/1.1 200 ", 0), 0u);
+
+    const int refused = OpenConnection(port);
+    SendAll(refused, "GET /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n");
+    EXPECT_TRUE(closedWithin(refused, kPrompt)) << "a new connection is refused";
+    ::close(refused);
+    for (const int fd : transfers) {
+        char buffer[4096];
+        pollfd watch{fd, POLLIN, 0};
+        EXPECT_TRUE(::poll(&watch, 1, 1000) == 1 && ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+            << "every transfer goes on";
+    }
+    for (const int fd : transfers)
+        ::close(fd);
+    EXPECT_TRUE(eventually([&] { return RawRequest(port, "GET", "/vetrolo.swf").status == 200; }))
+        << "a new connection is taken once there is room";
 }
 
 // A header just under the limit is answered, one over it gets 431. Header lines without end
@@ -497,6 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"DestroyingTheServerWithADripper", destroyingTheServerWithADripper},
                       TCase{"EightDrippersAndANormalRequest", eightDrippersAndANormalRequest},
                       TCase{"HundredsOfIdleConnections", hundredsOfIdleConnections},
+                      TCase{"ATransferThroughAChurner", aTransferThroughAChurner},
+                      TCase{"EveryConnectionAnswering", everyConnectionAnswering},
                       TCase{"AHeaderFlood", aHeaderFlood},
                       TCase{"RangesAsRfc9110", rangesAsRfc9110},
                       TCase{"TwentyPipelinedRequests", twentyPipelinedRequests},
