@@ -143,17 +143,14 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
         plain(answer, http::status::forbidden, "Forbidden");
         return done();
     }
-    beast::error_code ec;
-    std::uint64_t size = 0;
-    if (served.kind == TServedKind::File) {
-        answer.file.open(served.file.c_str(), beast::file_mode::read, ec);
-        if (!ec)
-            size = answer.file.size(ec);
-    }
-    if (served.kind != TServedKind::File || ec) {
+    struct stat info {};
+    const int fd = served.kind == TServedKind::File ? OpenRegularFile(served.file, info) : -1;
+    if (fd < 0) {
         plain(answer, http::status::not_found, "Not Found");
         return done();
     }
+    answer.file.native_handle(fd);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
 
     // Named as asked for: a symlink serves its target's bytes as the kind the page expects.
     const std::string type = ContentTypeFor(fs::path(*path).filename().string());
@@ -169,6 +166,7 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
             plain(answer, http::status::not_found, "Not Found");
             return done();
         }
+        beast::error_code ec;
         answer.file.close(ec);
         answer.body = AddPlayerToPage(page);
         answer.head.result(http::status::ok);

@@ -3,8 +3,10 @@
 // with generous bounds (a loaded machine, a sanitizer build), not speed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -521,6 +524,43 @@ void aLargeSparsePage(TGame& game, TPreviewServer& server, int port)
     EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").body, AddPlayerToPage(game.page)) << "a small page still gets it";
 }
 
+// A name checked as a regular file may name a FIFO by the time it is opened: a local process
+// swaps the two, as fast as it can, while requests for the name go on. Opening the FIFO to
+// read would wait for a writer, for ever; every request is answered instead.
+void aFifoSwappedForAFile(TGame& game, TPreviewServer&, int port)
+{
+    const fs::path name = game.folder / "cambio.bin";
+    const fs::path regular = game.root.path() / "regular";
+    const fs::path fifo = game.root.path() / "fifo";
+    const fs::path swapping = game.folder / "cambio.tmp";
+    WriteTestFile(regular, "regular\n");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::link(regular.c_str(), name.c_str()), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+            for (const fs::path* next : {&fifo, &regular})
+                if (::link(next->c_str(), swapping.c_str()) == 0)
+                    ::rename(swapping.c_str(), name.c_str());
+    });
+    std::map<int, int> statuses;
+    const auto deadline = TClock::now() + 3s;
+    for (int i = 0; i < 20000 && TClock::now() < deadline && !statuses.count(0); ++i)
+        ++statuses[RawRequest(port, "GET", "/cambio.bin").status];
+    stop = true;
+    swapper.join();
+    if (statuses.count(0)) {
+        // The server is stuck opening the FIFO: a writer sets it free, so that the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(statuses.count(0), 0u) << "a request got no answer";
+    EXPECT_GT(statuses[200], 0);
+    EXPECT_GT(statuses[404], 0) << "a FIFO is no file to serve";
+    EXPECT_EQ(statuses[200] + statuses[404], statuses[0] + statuses[200] + statuses[404]) << "nothing else";
+}
+
 // A log sink that blocks: requests keep being answered, what the log could not take is
 // counted, and Stop returns with the sink still stuck.
 void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
@@ -608,5 +648,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"TwentyPipelinedRequests", twentyPipelinedRequests},
                       TCase{"ATrailingSlash", aTrailingSlash},
                       TCase{"ALargeSparsePage", aLargeSparsePage},
+                      TCase{"AFifoSwappedForAFile", aFifoSwappedForAFile},
                       TCase{"ALogSinkThatBlocks", aLogSinkThatBlocks}),
     [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
