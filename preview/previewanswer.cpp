@@ -32,11 +32,21 @@ std::string lowered(std::string_view text)
     return out;
 }
 
+std::string cut(std::string_view text, std::size_t most)
+{
+    if (text.size() <= most)
+        return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
+}
+
 std::string loggedPath(std::string_view path)
 {
-    if (path.size() <= kMaxLoggedPathBytes)
-        return std::string(path);
-    return std::string(path.substr(0, kMaxLoggedPathBytes)) + "...";
+    return cut(path, kMaxLoggedPathBytes);
+}
+
+std::string loggedMethod(std::string_view method)
+{
+    return cut(method, kMaxLoggedMethodBytes);
 }
 
 TAnswer& plain(TAnswer& answer, http::status status, const char* text)
@@ -110,7 +120,7 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
     answer.head.version(11);
     answer.head.keep_alive(request.version() >= 11 && request.keep_alive());
     const std::optional<std::string> path = RequestPath(request.target());
-    answer.logged.method = std::string(request.method_string());
+    answer.logged.method = loggedMethod(request.method_string());
     answer.logged.path = loggedPath(path ? *path : std::string_view(request.target()));
     const auto done = [&answer, &request]() -> TAnswer {
         answer.logged.status = static_cast<int>(answer.head.result_int());
@@ -189,7 +199,7 @@ TAnswer AnswerUnreadable(http::status status, std::string_view received)
     // What the request line says, as far as it came: "METHOD TARGET ...".
     const std::string_view line = received.substr(0, std::min(received.find("\r\n"), kMaxLoggedPathBytes + 64));
     const std::size_t space = line.find(' ');
-    answer.logged.method = std::string(line.substr(0, space));
+    answer.logged.method = loggedMethod(line.substr(0, space));
     if (space != std::string_view::npos) {
         std::string_view target = line.substr(space + 1);
         target = target.substr(0, target.find(' '));

@@ -55,9 +55,13 @@ inline constexpr std::size_t kLogQueueCapacity = 1024;
 // The requests kept for Requests(): a preview may run for hours, so the latest only.
 inline constexpr std::size_t kKeptRequests = 10000;
 
-// A logged path longer than this is cut: no game file has a path near it, and it bounds
-// what the kept requests can hold (kKeptRequests of them) to a few tens of MB.
+// A logged path longer than this is cut: no game file has a path near it.
 inline constexpr std::size_t kMaxLoggedPathBytes = 2048;
+
+// A logged method longer than this is cut likewise: a real one is a word of ten letters at
+// most, but the parser takes any token, as long as the header. With the path's cut, it bounds
+// what the kept requests can hold (kKeptRequests of them, a short note each) to a few tens of MB.
+inline constexpr std::size_t kMaxLoggedMethodBytes = 32;
 
 // How long Stop waits for a log sink to take what is still queued before leaving it behind.
 inline constexpr std::chrono::milliseconds kLogDrainOnStop{200};

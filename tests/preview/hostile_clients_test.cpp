@@ -561,6 +561,21 @@ void aFifoSwappedForAFile(TGame& game, TPreviewServer&, int port)
     EXPECT_EQ(statuses[200] + statuses[404], statuses[0] + statuses[200] + statuses[404]) << "nothing else";
 }
 
+// A method is a token of any length to the parser: what the kept requests hold of one is cut,
+// as a path is, whether the request is answered (405) or refused as too large (431).
+void aLongMethod(TGame&, TPreviewServer& server, int port)
+{
+    const std::string method(16000, 'G');
+    EXPECT_EQ(RawRequest(port, method, "/vetrolo.swf").status, 405);
+    EXPECT_EQ(RawRequest(port, std::string(preview_limits::kMaxHeaderBytes + 100, 'P'), "/vetrolo.swf").status, 431);
+    const std::vector<TPreviewRequest> logged = server.Requests();
+    ASSERT_EQ(logged.size(), 2u);
+    for (const TPreviewRequest& request : logged) {
+        EXPECT_LE(request.method.size(), preview_limits::kMaxLoggedMethodBytes + 3) << request.status;
+        EXPECT_EQ(request.method.substr(0, 10), std::string(10, request.status == 405 ? 'G' : 'P'));
+    }
+}
+
 // A log sink that blocks: requests keep being answered, what the log could not take is
 // counted, and Stop returns with the sink still stuck.
 void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
@@ -649,5 +664,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"ATrailingSlash", aTrailingSlash},
                       TCase{"ALargeSparsePage", aLargeSparsePage},
                       TCase{"AFifoSwappedForAFile", aFifoSwappedForAFile},
+                      TCase{"ALongMethod", aLongMethod},
                       TCase{"ALogSinkThatBlocks", aLogSinkThatBlocks}),
     [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
