@@ -103,6 +103,9 @@ void TConnection::readHeader()
     setDeadline(TClock::now() + kHeaderDeadline);
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
+    // A body is never read (the connection ends after the answer instead), so its size is no
+    // reason to refuse the header: a POST with a large one still gets 405 and Allow.
+    parser_->body_limit(boost::none);
     http::async_read_header(socket_, received_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
 }

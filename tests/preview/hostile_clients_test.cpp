@@ -576,6 +576,22 @@ void aLongMethod(TGame&, TPreviewServer& server, int port)
     }
 }
 
+// A request with a body larger than any kept in memory: the method is refused all the same,
+// and the connection ends without reading the body.
+void aLargeBodyWithAnotherMethod(TGame&, TPreviewServer&, int port)
+{
+    for (const char* method : {"POST", "PUT"}) {
+        const int fd = OpenConnection(port);
+        ASSERT_TRUE(SendAll(fd, std::string(method) + " /xogo.html HTTP/1.1\r\nHost: " + host(port) +
+                                    "\r\nContent-Length: 2000000\r\n\r\n" + std::string(4096, 'b')));
+        const std::vector<TRawResponse> answers = ReadResponses(fd, {false});
+        ::close(fd);
+        ASSERT_EQ(answers.size(), 1u) << method;
+        EXPECT_EQ(answers[0].status, 405) << method;
+        EXPECT_EQ(answers[0].headers.count("allow") ? answers[0].headers.at("allow") : "", "GET, HEAD") << method;
+    }
+}
+
 // A log sink that blocks: requests keep being answered, what the log could not take is
 // counted, and Stop returns with the sink still stuck.
 void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
@@ -665,5 +681,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"ALargeSparsePage", aLargeSparsePage},
                       TCase{"AFifoSwappedForAFile", aFifoSwappedForAFile},
                       TCase{"ALongMethod", aLongMethod},
+                      TCase{"ALargeBodyWithAnotherMethod", aLargeBodyWithAnotherMethod},
                       TCase{"ALogSinkThatBlocks", aLogSinkThatBlocks}),
     [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });
