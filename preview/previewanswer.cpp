@@ -8,7 +8,6 @@
 #include "byterange.h"
 #include "contenttypes.h"
 #include "playerfiles.h"
-#include "playerpage.h"
 #include "previewlimits.h"
 #include "servedpath.h"
 
@@ -67,20 +66,6 @@ bool namesUs(const http::request<http::empty_body>& request, int port)
     return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
 }
 
-bool readWhole(beast::file& file, std::uint64_t size, std::string& bytes)
-{
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        beast::error_code ec;
-        const std::size_t n = file.read(bytes.data() + got, bytes.size() - got, ec);
-        if (ec || n == 0)
-            return false;
-        got += n;
-    }
-    return true;
-}
-
 void fileAnswer(TAnswer& answer, const http::request<http::empty_body>& request, std::uint64_t size)
 {
     answer.head.set(http::field::accept_ranges, "bytes");
@@ -114,7 +99,7 @@ void fileAnswer(TAnswer& answer, const http::request<http::empty_body>& request,
 
 } // namespace
 
-TAnswer Answer(const http::request<http::empty_body>& request, const TServedFolders& folders)
+TAnswer Answer(const http::request<http::empty_body>& request, const TServedFolders& folders, TPreparedPages& pages)
 {
     TAnswer answer;
     answer.head.version(11);
@@ -126,6 +111,7 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
         answer.logged.status = static_cast<int>(answer.head.result_int());
         if (request.method() == http::verb::head) {
             answer.body.clear();
+            answer.page.reset();
             answer.length = 0;
         }
         return std::move(answer);
@@ -170,17 +156,27 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
     answer.head.set("X-Content-Type-Options", "nosniff");
     if (isPage(type) && size <= kMaxPageWithPlayerBytes) {
         // The player is added to the whole page, so a page ignores Range.
-        std::string page;
-        if (!readWhole(answer.file, size, page)) {
+        TPreparedPages::TResult page = pages.Get(served.file.string(), fd, info);
+        beast::error_code ec;
+        answer.file.close(ec);
+        switch (page.outcome) {
+        case TPreparedPages::TOutcome::Unreadable:
             answer.head.erase(http::field::content_type);
             plain(answer, http::status::not_found, "Not Found");
             return done();
+        case TPreparedPages::TOutcome::OverBudget:
+            answer.head.erase(http::field::content_type);
+            plain(answer, http::status::service_unavailable, "Service Unavailable");
+            answer.head.set(http::field::retry_after, "1");
+            answer.logged.note = "the pages being sent would hold over " +
+                                 std::to_string(kPageBudgetBytes / (1024 * 1024)) + " MB: asked to try again";
+            return done();
+        case TPreparedPages::TOutcome::Ready:
+            break;
         }
-        beast::error_code ec;
-        answer.file.close(ec);
-        answer.body = AddPlayerToPage(page);
+        answer.page = std::move(page.page);
         answer.head.result(http::status::ok);
-        answer.head.content_length(answer.body.size());
+        answer.head.content_length(answer.page->size());
         return done();
     }
     if (isPage(type))

@@ -127,7 +127,7 @@ void TConnection::onHeader(beast::error_code ec)
             return send(AnswerUnreadable(http::status::bad_request, received), false);
         return Close();
     }
-    TAnswer answer = Answer(parser_->get(), host_.Folders());
+    TAnswer answer = Answer(parser_->get(), host_.Folders(), host_.Pages());
     // A body is never read: the connection ends after the answer instead.
     const bool keepOpen = answer.head.keep_alive() && parser_->is_done();
     if (!keepOpen)
@@ -165,6 +165,8 @@ void TConnection::sendMore()
         pieces.push_back(net::buffer(head_));
     if (!answer_.body.empty())
         pieces.push_back(net::buffer(answer_.body));
+    if (answer_.page)
+        pieces.push_back(net::buffer(*answer_.page));
     if (answer_.length > 0) {
         chunk_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(answer_.length, kSendChunkBytes)));
         beast::error_code ec;
@@ -187,6 +189,7 @@ void TConnection::onSent(beast::error_code ec)
         return Close();
     head_.clear();
     answer_.body.clear();
+    answer_.page.reset();
     if (answer_.length > 0)
         return sendMore();
     answer_ = TAnswer();

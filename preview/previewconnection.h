@@ -24,6 +24,7 @@ class TConnection;
 class TConnectionHost {
 public:
     virtual const TServedFolders& Folders() const = 0;
+    virtual TPreparedPages& Pages() = 0;
     // Called once per answer, as it starts to go out.
     virtual void Answered(const TPreviewRequest& request) = 0;
     // Called once, when the connection closes; the host lets go of it then.

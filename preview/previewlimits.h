@@ -44,6 +44,14 @@ inline constexpr std::chrono::seconds kLingerTimeout{2};
 // with inline pictures stays far below, and one answer never holds more than this in memory.
 inline constexpr std::uintmax_t kMaxPageWithPlayerBytes = 8 * 1024 * 1024;
 
+// The bytes held at once for pages read whole, across every answer under way. The same page,
+// unchanged, is held once however many answers send it; past the budget, a page that would
+// need more is answered 503, to be asked again shortly. Room for a few pages at the cap:
+// many clients that ask for large pages and read nothing cannot fill the memory, while a
+// launch page (under 1 KB) never meets it.
+inline constexpr std::size_t kPageBudgetBytes = 32 * 1024 * 1024;
+static_assert(kPageBudgetBytes >= 2 * kMaxPageWithPlayerBytes, "a page at the cap fits beside another");
+
 // Media and large pages go out in pieces of this size, read from disk as they are sent.
 inline constexpr std::size_t kSendChunkBytes = 64 * 1024;
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "logqueue.h"
+#include "playerpage.h"
 #include "previewconnection.h"
 #include "previewlimits.h"
 
@@ -86,6 +87,7 @@ public:
     }
 
     const TServedFolders& Folders() const override { return folders_; }
+    TPreparedPages& Pages() override { return pages_; }
     void Answered(const TPreviewRequest& request) override { answered_(request); }
     void Closed(TConnection& connection) override { connections_.erase(connection.place); }
 
@@ -136,6 +138,7 @@ private:
 
     TServedFolders folders_;
     const std::function<void(const TPreviewRequest&)> answered_;
+    TPreparedPages pages_{kPageBudgetBytes, AddPlayerToPage};
     // Before the I/O context: a connection's handlers, destroyed with the context, hold it.
     std::list<std::shared_ptr<TConnection>> connections_;
     net::io_context io_{1};

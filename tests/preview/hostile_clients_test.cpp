@@ -592,6 +592,73 @@ void aLargeBodyWithAnotherMethod(TGame&, TPreviewServer&, int port)
     }
 }
 
+// Many clients ask for a page near the size cap and read nothing: it is read and held once for
+// them all. Pages that differ are held up to a budget; past it, one is answered 503 with
+// Retry-After until answers under way end.
+void manyClientsAskingForALargePage(TGame& game, TPreviewServer&, int port)
+{
+    const std::string start = "<!DOCTYPE html><html><head><title>grande</title></head><body>";
+    const std::string page = start + std::string(preview_limits::kMaxPageWithPlayerBytes - 4096 - start.size(), 'x');
+    const std::string served = AddPlayerToPage(page);
+    const auto ask = [&](const std::string& name) {
+        const int fd = OpenConnection(port);
+        EXPECT_TRUE(SendAll(fd, "GET /" + name + " HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+        return fd;
+    };
+    WriteTestFile(game.folder / "grande.html", page);
+
+    resetPeakMemory();
+    const long before = memoryKb("VmRSS");
+    std::vector<int> readers;
+    std::vector<std::string> received;
+    for (int i = 0; i < 40; ++i)
+        readers.push_back(ask("grande.html"));
+    for (const int fd : readers) {
+        received.push_back(firstBytes(fd));
+        EXPECT_EQ(received.back().rfind("HTTP/1.1 200 ", 0), 0u);
+    }
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200);
+    EXPECT_LT(memoryKb("VmHWM") - before, 64 * 1024) << "KB, for 40 answers of a page of 8 MB";
+    // Each gets the whole page, with the player.
+    std::string& whole = received.front();
+    const auto complete = [&] {
+        const std::size_t headEnd = whole.find("\r\n\r\n");
+        return headEnd != std::string::npos && whole.size() >= headEnd + 4 + served.size();
+    };
+    char buffer[65536];
+    for (ssize_t n; !complete() && (n = ::recv(readers.front(), buffer, sizeof buffer, 0)) > 0;)
+        whole.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(TakeResponse(whole).body, served);
+    for (const int fd : readers)
+        ::close(fd);
+
+    // Pages that differ, each with a client that reads nothing, until one is refused. The
+    // page above may not be given back yet: one fewer may fit.
+    const std::size_t fit = preview_limits::kPageBudgetBytes / served.size();
+    ASSERT_GE(fit, 2u);
+    std::vector<int> holders;
+    std::string refused;
+    for (std::size_t i = 0; i <= fit && refused.empty(); ++i) {
+        const std::string name = "grande" + std::to_string(i) + ".html";
+        WriteTestFile(game.folder / name, page);
+        holders.push_back(ask(name));
+        const std::string first = firstBytes(holders.back());
+        if (first.rfind("HTTP/1.1 503 ", 0) == 0) {
+            refused = name;
+            EXPECT_GE(i + 1, fit) << "refused within the budget";
+            EXPECT_NE(first.find("\r\nRetry-After: "), std::string::npos) << first.substr(0, 200);
+        } else {
+            EXPECT_EQ(first.rfind("HTTP/1.1 200 ", 0), 0u) << name << ": " << first.substr(0, 200);
+        }
+    }
+    ASSERT_FALSE(refused.empty()) << "the budget holds " << fit << " pages of 8 MB";
+    EXPECT_EQ(RawRequest(port, "GET", "/grande0.html").body, served) << "one held already is shared";
+    for (const int fd : holders)
+        ::close(fd);
+    EXPECT_TRUE(eventually([&] { return RawRequest(port, "HEAD", "/" + refused).status == 200; }))
+        << "the budget is given back as answers end";
+}
+
 // A log sink that blocks: requests keep being answered, what the log could not take is
 // counted, and Stop returns with the sink still stuck.
 void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
@@ -679,6 +746,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"TwentyPipelinedRequests", twentyPipelinedRequests},
                       TCase{"ATrailingSlash", aTrailingSlash},
                       TCase{"ALargeSparsePage", aLargeSparsePage},
+                      TCase{"ManyClientsAskingForALargePage", manyClientsAskingForALargePage},
                       TCase{"AFifoSwappedForAFile", aFifoSwappedForAFile},
                       TCase{"ALongMethod", aLongMethod},
                       TCase{"ALargeBodyWithAnotherMethod", aLargeBodyWithAnotherMethod},
