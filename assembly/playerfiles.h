@@ -22,6 +22,7 @@ bool PlayerFolderUsable(const std::string& folder);
 // folder cannot be read.
 std::vector<std::string> PlayerFiles(const std::string& folder);
 
-// `page` with `text` inserted just before its first "</head>" (letter case ignored), or at
-// its start when it has none.
+// `page` with `text` inserted just before its first "</head>" (letter case ignored). A page
+// without one (HTML allows it) gets `text` at its start, but after its byte order mark,
+// doctype, and <html> and <head> start tags, those it has.
 std::string InsertBeforeHeadEnd(const std::string& page, const std::string& text);

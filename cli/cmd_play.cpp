@@ -125,6 +125,9 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
         err << "quelvor-cli play: warning: no browser player beside quelvor-cli nor in the game folder; "
                "a browser without Flash will show nothing\n";
 
+    // A reader that goes away (`play DIR | head -2`) must not end the server: writes to its
+    // pipe then fail, and the log just stops, while serving goes on until Ctrl+C.
+    std::signal(SIGPIPE, SIG_IGN);
     // Blocked before the server's threads start, so that they inherit the mask and the
     // signals reach the sigwait below alone.
     sigset_t stopSignals;

@@ -9,6 +9,7 @@
 std::string PlayerConfigScript();
 
 // `page` as served: the settings, then the player's script from the server's own player
-// folder, inserted before "</head>". A page published with the player already loads it from
-// the folder beside it; it gets only the settings, placed before its own script line.
+// folder, inserted before "</head>" (in a page without one, after its doctype and its <html>
+// and <head> start tags). A page published with the player already loads it from the folder
+// beside it; it gets only the settings, placed before its own script line.
 std::string AddPlayerToPage(const std::string& page);

@@ -8,7 +8,6 @@
 #include "byterange.h"
 #include "contenttypes.h"
 #include "playerfiles.h"
-#include "playerpage.h"
 #include "previewlimits.h"
 #include "servedpath.h"
 
@@ -32,11 +31,21 @@ std::string lowered(std::string_view text)
     return out;
 }
 
+std::string cut(std::string_view text, std::size_t most)
+{
+    if (text.size() <= most)
+        return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
+}
+
 std::string loggedPath(std::string_view path)
 {
-    if (path.size() <= kMaxLoggedPathBytes)
-        return std::string(path);
-    return std::string(path.substr(0, kMaxLoggedPathBytes)) + "...";
+    return cut(path, kMaxLoggedPathBytes);
+}
+
+std::string loggedMethod(std::string_view method)
+{
+    return cut(method, kMaxLoggedMethodBytes);
 }
 
 TAnswer& plain(TAnswer& answer, http::status status, const char* text)
@@ -55,20 +64,6 @@ bool namesUs(const http::request<http::empty_body>& request, int port)
     const std::string host = lowered(request[http::field::host]);
     const std::string suffix = ":" + std::to_string(port);
     return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
-}
-
-bool readWhole(beast::file& file, std::uint64_t size, std::string& bytes)
-{
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        beast::error_code ec;
-        const std::size_t n = file.read(bytes.data() + got, bytes.size() - got, ec);
-        if (ec || n == 0)
-            return false;
-        got += n;
-    }
-    return true;
 }
 
 void fileAnswer(TAnswer& answer, const http::request<http::empty_body>& request, std::uint64_t size)
@@ -104,18 +99,19 @@ void fileAnswer(TAnswer& answer, const http::request<http::empty_body>& request,
 
 } // namespace
 
-TAnswer Answer(const http::request<http::empty_body>& request, const TServedFolders& folders)
+TAnswer Answer(const http::request<http::empty_body>& request, const TServedFolders& folders, TPreparedPages& pages)
 {
     TAnswer answer;
     answer.head.version(11);
     answer.head.keep_alive(request.version() >= 11 && request.keep_alive());
     const std::optional<std::string> path = RequestPath(request.target());
-    answer.logged.method = std::string(request.method_string());
+    answer.logged.method = loggedMethod(request.method_string());
     answer.logged.path = loggedPath(path ? *path : std::string_view(request.target()));
     const auto done = [&answer, &request]() -> TAnswer {
         answer.logged.status = static_cast<int>(answer.head.result_int());
         if (request.method() == http::verb::head) {
             answer.body.clear();
+            answer.page.reset();
             answer.length = 0;
         }
         return std::move(answer);
@@ -143,17 +139,14 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
         plain(answer, http::status::forbidden, "Forbidden");
         return done();
     }
-    beast::error_code ec;
-    std::uint64_t size = 0;
-    if (served.kind == TServedKind::File) {
-        answer.file.open(served.file.c_str(), beast::file_mode::read, ec);
-        if (!ec)
-            size = answer.file.size(ec);
-    }
-    if (served.kind != TServedKind::File || ec) {
+    struct stat info {};
+    const int fd = served.kind == TServedKind::File ? OpenRegularFile(served.file, info) : -1;
+    if (fd < 0) {
         plain(answer, http::status::not_found, "Not Found");
         return done();
     }
+    answer.file.native_handle(fd);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
 
     // Named as asked for: a symlink serves its target's bytes as the kind the page expects.
     const std::string type = ContentTypeFor(fs::path(*path).filename().string());
@@ -163,16 +156,27 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
     answer.head.set("X-Content-Type-Options", "nosniff");
     if (isPage(type) && size <= kMaxPageWithPlayerBytes) {
         // The player is added to the whole page, so a page ignores Range.
-        std::string page;
-        if (!readWhole(answer.file, size, page)) {
+        TPreparedPages::TResult page = pages.Get(served.file.string(), fd, info);
+        beast::error_code ec;
+        answer.file.close(ec);
+        switch (page.outcome) {
+        case TPreparedPages::TOutcome::Unreadable:
             answer.head.erase(http::field::content_type);
             plain(answer, http::status::not_found, "Not Found");
             return done();
+        case TPreparedPages::TOutcome::OverBudget:
+            answer.head.erase(http::field::content_type);
+            plain(answer, http::status::service_unavailable, "Service Unavailable");
+            answer.head.set(http::field::retry_after, "1");
+            answer.logged.note = "the pages being sent would hold over " +
+                                 std::to_string(kPageBudgetBytes / (1024 * 1024)) + " MB: asked to try again";
+            return done();
+        case TPreparedPages::TOutcome::Ready:
+            break;
         }
-        answer.file.close(ec);
-        answer.body = AddPlayerToPage(page);
+        answer.page = std::move(page.page);
         answer.head.result(http::status::ok);
-        answer.head.content_length(answer.body.size());
+        answer.head.content_length(answer.page->size());
         return done();
     }
     if (isPage(type))
@@ -191,7 +195,7 @@ TAnswer AnswerUnreadable(http::status status, std::string_view received)
     // What the request line says, as far as it came: "METHOD TARGET ...".
     const std::string_view line = received.substr(0, std::min(received.find("\r\n"), kMaxLoggedPathBytes + 64));
     const std::size_t space = line.find(' ');
-    answer.logged.method = std::string(line.substr(0, space));
+    answer.logged.method = loggedMethod(line.substr(0, space));
     if (space != std::string_view::npos) {
         std::string_view target = line.substr(space + 1);
         target = target.substr(0, target.find(' '));

@@ -35,6 +35,21 @@ void TConnection::Start()
     awaitRequest();
 }
 
+TConnection::TStanding TConnection::Standing() const
+{
+    switch (state_) {
+    case TState::Idle:
+        return answeredOnce_ ? TStanding::Idle : TStanding::NoRequestYet;
+    case TState::ReadingHeader:
+        return TStanding::NoRequestYet;
+    case TState::Lingering: // its answer is sent: what is left is the client's to read
+        return TStanding::Idle;
+    case TState::Answering:
+        break;
+    }
+    return TStanding::Answering;
+}
+
 void TConnection::Close()
 {
     if (closed_)
@@ -88,6 +103,9 @@ void TConnection::readHeader()
     setDeadline(TClock::now() + kHeaderDeadline);
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
+    // A body is never read (the connection ends after the answer instead), so its size is no
+    // reason to refuse the header: a POST with a large one still gets 405 and Allow.
+    parser_->body_limit(boost::none);
     http::async_read_header(socket_, received_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
 }
@@ -109,7 +127,7 @@ void TConnection::onHeader(beast::error_code ec)
             return send(AnswerUnreadable(http::status::bad_request, received), false);
         return Close();
     }
-    TAnswer answer = Answer(parser_->get(), host_.Folders());
+    TAnswer answer = Answer(parser_->get(), host_.Folders(), host_.Pages());
     // A body is never read: the connection ends after the answer instead.
     const bool keepOpen = answer.head.keep_alive() && parser_->is_done();
     if (!keepOpen)
@@ -121,6 +139,7 @@ void TConnection::onHeader(beast::error_code ec)
 void TConnection::send(TAnswer answer, bool keepOpen)
 {
     state_ = TState::Answering;
+    answeredOnce_ = true;
     host_.Answered(answer.logged);
     answer_ = std::move(answer);
     keepOpen_ = keepOpen;
@@ -146,6 +165,8 @@ void TConnection::sendMore()
         pieces.push_back(net::buffer(head_));
     if (!answer_.body.empty())
         pieces.push_back(net::buffer(answer_.body));
+    if (answer_.page)
+        pieces.push_back(net::buffer(*answer_.page));
     if (answer_.length > 0) {
         chunk_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(answer_.length, kSendChunkBytes)));
         beast::error_code ec;
@@ -168,6 +189,7 @@ void TConnection::onSent(beast::error_code ec)
         return Close();
     head_.clear();
     answer_.body.clear();
+    answer_.page.reset();
     if (answer_.length > 0)
         return sendMore();
     answer_ = TAnswer();

@@ -24,6 +24,7 @@ class TConnection;
 class TConnectionHost {
 public:
     virtual const TServedFolders& Folders() const = 0;
+    virtual TPreparedPages& Pages() = 0;
     // Called once per answer, as it starts to go out.
     virtual void Answered(const TPreviewRequest& request) = 0;
     // Called once, when the connection closes; the host lets go of it then.
@@ -43,10 +44,14 @@ public:
     // Closes the socket at once, whatever is under way; every pending operation ends.
     void Close();
 
-    // Waiting for a request, or for a closing client to finish: the first to go when the
-    // server is full.
-    bool Idle() const { return state_ == TState::Idle || state_ == TState::Lingering; }
-    TClock::time_point IdleSince() const { return idleSince_; }
+    // Which connections a full server closes first for a new one: those that have not sent a
+    // whole request yet (a local program can open hundreds, each with a few bytes of a
+    // header), then those idle between requests (a browser opens another when it needs one).
+    // One answering is never closed for another: the transfer under way is the author's.
+    enum class TStanding { NoRequestYet, Idle, Answering };
+    TStanding Standing() const;
+    // Since when it has waited for its request, or been idle: the longest waiting go first.
+    TClock::time_point WaitingSince() const { return idleSince_; }
 
     // Where the host keeps it, for Closed.
     std::list<std::shared_ptr<TConnection>>::iterator place;
@@ -70,6 +75,7 @@ private:
     TConnectionHost& host_;
     TState state_ = TState::Idle;
     TClock::time_point idleSince_;
+    bool answeredOnce_ = false;
     bool closed_ = false;
 
     boost::beast::flat_buffer received_;

@@ -24,9 +24,10 @@ inline constexpr std::chrono::seconds kHeaderDeadline{10};
 // loopback, so idle ones are not worth keeping.
 inline constexpr std::chrono::seconds kIdleTimeout{5};
 
-// Connections open at once; beyond it, a new one closes the one idle longest (or, with none
-// idle, the oldest). A browser opens six per host, so a few tabs and reloads stay far below,
-// and the server's descriptors and memory stay bounded whatever connects.
+// Connections open at once; beyond it, a new one closes the one that has waited longest for a
+// whole request header, else the one idle longest, and is itself refused when every one is
+// answering (TConnection::Standing). A browser opens six per host, so a few tabs and reloads
+// stay far below, and the server's descriptors and memory stay bounded whatever connects.
 inline constexpr std::size_t kMaxConnections = 256;
 
 // How long an answer may make no progress because the client reads nothing. A browser that
@@ -43,6 +44,14 @@ inline constexpr std::chrono::seconds kLingerTimeout{2};
 // with inline pictures stays far below, and one answer never holds more than this in memory.
 inline constexpr std::uintmax_t kMaxPageWithPlayerBytes = 8 * 1024 * 1024;
 
+// The bytes held at once for pages read whole, across every answer under way. The same page,
+// unchanged, is held once however many answers send it; past the budget, a page that would
+// need more is answered 503, to be asked again shortly. Room for a few pages at the cap:
+// many clients that ask for large pages and read nothing cannot fill the memory, while a
+// launch page (under 1 KB) never meets it.
+inline constexpr std::size_t kPageBudgetBytes = 32 * 1024 * 1024;
+static_assert(kPageBudgetBytes >= 2 * kMaxPageWithPlayerBytes, "a page at the cap fits beside another");
+
 // Media and large pages go out in pieces of this size, read from disk as they are sent.
 inline constexpr std::size_t kSendChunkBytes = 64 * 1024;
 
@@ -54,9 +63,13 @@ inline constexpr std::size_t kLogQueueCapacity = 1024;
 // The requests kept for Requests(): a preview may run for hours, so the latest only.
 inline constexpr std::size_t kKeptRequests = 10000;
 
-// A logged path longer than this is cut: no game file has a path near it, and it bounds
-// what the kept requests can hold (kKeptRequests of them) to a few tens of MB.
+// A logged path longer than this is cut: no game file has a path near it.
 inline constexpr std::size_t kMaxLoggedPathBytes = 2048;
+
+// A logged method longer than this is cut likewise: a real one is a word of ten letters at
+// most, but the parser takes any token, as long as the header. With the path's cut, it bounds
+// what the kept requests can hold (kKeptRequests of them, a short note each) to a few tens of MB.
+inline constexpr std::size_t kMaxLoggedMethodBytes = 32;
 
 // How long Stop waits for a log sink to take what is still queued before leaving it behind.
 inline constexpr std::chrono::milliseconds kLogDrainOnStop{200};

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "logqueue.h"
+#include "playerpage.h"
 #include "previewconnection.h"
 #include "previewlimits.h"
 
@@ -86,6 +87,7 @@ public:
     }
 
     const TServedFolders& Folders() const override { return folders_; }
+    TPreparedPages& Pages() override { return pages_; }
     void Answered(const TPreviewRequest& request) override { answered_(request); }
     void Closed(TConnection& connection) override { connections_.erase(connection.place); }
 
@@ -103,31 +105,40 @@ private:
                 });
                 return;
             }
-            makeRoom();
-            auto connection = std::make_shared<TConnection>(std::move(socket), *this);
-            connection->place = connections_.insert(connections_.end(), connection);
-            connection->Start();
+            if (makeRoom()) {
+                auto connection = std::make_shared<TConnection>(std::move(socket), *this);
+                connection->place = connections_.insert(connections_.end(), connection);
+                connection->Start();
+            } // else the new connection is refused: `socket` closes as it goes
             accept();
         });
     }
 
-    // At the limit, the connection idle longest goes, else the oldest.
-    void makeRoom()
+    // At the limit, the connection that has waited longest for a whole request header goes,
+    // else the one idle longest; false when every one is answering, and the new one is refused.
+    bool makeRoom()
     {
         if (connections_.size() < kMaxConnections)
-            return;
-        TConnection* victim = connections_.front().get();
-        bool idle = false;
-        for (const auto& connection : connections_)
-            if (connection->Idle() && (!idle || connection->IdleSince() < victim->IdleSince())) {
+            return true;
+        using TStanding = TConnection::TStanding;
+        TConnection* victim = nullptr;
+        for (const auto& connection : connections_) {
+            const TStanding standing = connection->Standing();
+            if (standing == TStanding::Answering)
+                continue;
+            if (!victim || standing < victim->Standing() ||
+                (standing == victim->Standing() && connection->WaitingSince() < victim->WaitingSince()))
                 victim = connection.get();
-                idle = true;
-            }
+        }
+        if (!victim)
+            return false;
         victim->Close();
+        return true;
     }
 
     TServedFolders folders_;
     const std::function<void(const TPreviewRequest&)> answered_;
+    TPreparedPages pages_{kPageBudgetBytes, AddPlayerToPage};
     // Before the I/O context: a connection's handlers, destroyed with the context, hold it.
     std::list<std::shared_ptr<TConnection>> connections_;
     net::io_context io_{1};

@@ -159,6 +159,21 @@ TEST(PlayerScript, GoesBeforeTheFirstHeadEnd)
         {"<head></head></head>", "<head>S</head></head>"},
         {"<body>no head</body>", "S<body>no head</body>"},
         {"", "S"},
+        // Without "</head>", a doctype stays first, or the browser renders in quirks mode.
+        {"<!DOCTYPE html><body>no head</body>", "<!DOCTYPE html>S<body>no head</body>"},
+        {"<!doctype html>\n<title>t</title>", "<!doctype html>S\n<title>t</title>"},
+        {"\xEF\xBB\xBF<!DOCTYPE html><p>x", "\xEF\xBB\xBF<!DOCTYPE html>S<p>x"},
+        {"\xEF\xBB\xBF<body>x", "\xEF\xBB\xBFS<body>x"},
+        {" <!-- made by hand -->\n<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<p>x",
+         " <!-- made by hand -->\n<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">S\n<p>x"},
+        {"<!DOCTYPE html><head><title>x</title></head>", "<!DOCTYPE html><head><title>x</title>S</head>"},
+        // ... and the scripts go in the head when the page opens one.
+        {"<!DOCTYPE html>\n<html lang=\"gl\">\n<head>\n<title>t</title>\n<body>x",
+         "<!DOCTYPE html>\n<html lang=\"gl\">\n<head>S\n<title>t</title>\n<body>x"},
+        {"<HTML><!-- c --><HEAD><title>t</title>", "<HTML><!-- c --><HEAD>S<title>t</title>"},
+        {"<html><body>x", "<html>S<body>x"},
+        {"<!doctype html><header>x</header>", "<!doctype html>S<header>x</header>"},
+        {"<!doctype html><html", "<!doctype html>S<html"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(InsertBeforeHeadEnd(c.page, "S"), c.expected) << c.page;

@@ -185,6 +185,13 @@ public:
 
     const std::string& Printed() const { return printed_; }
 
+    // As when the reader ends (`play ... | head -2`): what play prints next goes nowhere.
+    void CloseOutput()
+    {
+        ::close(out_);
+        out_ = -1;
+    }
+
 private:
     pid_t pid_ = -1;
     int out_ = -1;
@@ -283,6 +290,28 @@ TEST(CliPlay, OutputNobodyReadsBlocksNothing)
         EXPECT_GT(notLogged, 0u);
         EXPECT_EQ(countOf(out, "\nrequest ") + notLogged, static_cast<std::size_t>(kRequests) + 1);
     }
+}
+
+// Output whose reader has gone (`quelvor-cli play DIR | head -2`): the log stops, serving goes
+// on, and Ctrl+C ends play as usual.
+TEST(CliPlay, OutputWhoseReaderHasGoneStopsTheLogOnly)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "xogo";
+    buildSample(dest);
+    TPlayingToAPipe play({dest.string()});
+    ASSERT_TRUE(play.ReadUntil("/xogo.html\n")) << play.Printed();
+    const int port = play.Port();
+    ASSERT_NE(port, 0) << play.Printed();
+    play.CloseOutput();
+
+    EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
+    // Time for the log to write that request to the pipe nobody reads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200) << "still serving";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(play.Interrupt(std::chrono::seconds(5)), 0) << "ended by itself, not by SIGPIPE";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(CliPlay, APageNamedOnTheCommandLine)

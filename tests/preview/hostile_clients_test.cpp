@@ -3,16 +3,20 @@
 // with generous bounds (a loaded machine, a sanitizer build), not speed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -209,12 +213,14 @@ void eightDrippersAndANormalRequest(TGame& game, TPreviewServer&, int port)
     EXPECT_EQ(got.body, game.engine);
 }
 
-// More idle connections than the server keeps: the oldest go, a normal request is answered,
-// and the rest (a connection kept alive after an answer too) close once idle for long.
+// More idle connections than the server keeps: the oldest of those that never sent a request
+// go first, before one kept alive after an answer; a normal request is answered, and the rest
+// close once idle for long.
 void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
 {
+    const std::string head = "HEAD /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n";
     const int keptAlive = OpenConnection(port);
-    ASSERT_TRUE(SendAll(keptAlive, "HEAD /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    ASSERT_TRUE(SendAll(keptAlive, head));
     ASSERT_EQ(ReadResponses(keptAlive, {true}).size(), 1u);
 
     const std::size_t count = preview_limits::kMaxConnections + 44;
@@ -226,8 +232,9 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
     }
     const TRawResponse got = RawRequest(port, "GET", "/vetrolo.swf");
     EXPECT_EQ(got.status, 200);
-    EXPECT_TRUE(closedWithin(keptAlive, kPrompt)) << "the one idle longest goes first";
-    EXPECT_TRUE(closedWithin(idle.front(), kPrompt));
+    EXPECT_TRUE(closedWithin(idle.front(), kPrompt)) << "the oldest that never sent a request goes first";
+    ASSERT_TRUE(SendAll(keptAlive, head));
+    EXPECT_EQ(ReadResponses(keptAlive, {true}).size(), 1u) << "one that has been answered outlives them";
 
     const auto deadline = TClock::now() + preview_limits::kIdleTimeout + 10s;
     std::size_t closed = 0;
@@ -238,6 +245,106 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
     }
     ::close(keptAlive);
     EXPECT_EQ(closed, count) << "idle connections are not kept";
+}
+
+// A local process that keeps more connections open than the server keeps, each having sent
+// the start of a header only, and opens a new one for each one closed: those go, oldest
+// first, and never a transfer under way, nor a request.
+void aTransferThroughAChurner(TGame&, TPreviewServer&, int port)
+{
+    const int transfer = OpenConnection(port);
+    ASSERT_TRUE(SendAll(transfer, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    std::string raw;
+    char buffer[65536];
+    for (ssize_t n; raw.size() < 1024 * 1024 && (n = ::recv(transfer, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
+    ASSERT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw.substr(0, 200);
+
+    // The transfer, stalled meanwhile, is the oldest connection by far.
+    std::vector<pollfd> churn;
+    const auto churnOne = [&] {
+        const int fd = OpenConnection(port);
+        if (fd >= 0 && SendAll(fd, "GE"))
+            churn.push_back({fd, POLLIN, 0});
+        else if (fd >= 0)
+            ::close(fd);
+    };
+    for (std::size_t i = 0; i < preview_limits::kMaxConnections + 50; ++i)
+        churnOne();
+    std::size_t replaced = 0;
+    const auto deadline = TClock::now() + 5s;
+    while (replaced < preview_limits::kMaxConnections && TClock::now() < deadline) {
+        if (::poll(churn.data(), churn.size(), 100) <= 0)
+            continue;
+        std::vector<pollfd> open;
+        for (const pollfd& watch : churn) {
+            if (watch.revents == 0) {
+                open.push_back(watch);
+                continue;
+            }
+            ::close(watch.fd);
+            ++replaced;
+        }
+        churn = open;
+        while (churn.size() < preview_limits::kMaxConnections + 50)
+            churnOne();
+    }
+    EXPECT_GE(replaced, 50u) << "the server closed them to make room";
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200) << "a request is answered among them";
+
+    // More than every buffer between the two ends holds: the server is still sending.
+    std::size_t more = 0;
+    const std::size_t wanted = 64 * 1024 * 1024;
+    for (ssize_t n; more < wanted && (n = ::recv(transfer, buffer, std::min(sizeof buffer, wanted - more), 0)) > 0;)
+        more += static_cast<std::size_t>(n);
+    EXPECT_EQ(more, wanted) << "the transfer was cut short";
+    ::close(transfer);
+    for (const pollfd& watch : churn)
+        ::close(watch.fd);
+}
+
+// The first bytes an answer sends on `fd`, waiting for them at most kPrompt.
+std::string firstBytes(int fd)
+{
+    pollfd watch{fd, POLLIN, 0};
+    if (::poll(&watch, 1, static_cast<int>(std::chrono::milliseconds(kPrompt).count())) <= 0)
+        return {};
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// As many transfers under way as the server keeps connections, their clients reading nothing
+// for now: a new connection is refused rather than one of them closed.
+void everyConnectionAnswering(TGame&, TPreviewServer&, int port)
+{
+    std::vector<int> transfers;
+    for (std::size_t i = 0; i < preview_limits::kMaxConnections; ++i) {
+        const int fd = OpenConnection(port);
+        ASSERT_GE(fd, 0);
+        transfers.push_back(fd);
+        // A small window, so that hundreds of stalled transfers hold little of the kernel's memory.
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ASSERT_TRUE(SendAll(fd, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+    }
+    for (const int fd : transfers)
+        ASSERT_EQ(firstBytes(fd).rfind("HTTP/1.1 200 ", 0), 0u);
+
+    const int refused = OpenConnection(port);
+    SendAll(refused, "GET /vetrolo.swf HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n");
+    EXPECT_TRUE(closedWithin(refused, kPrompt)) << "a new connection is refused";
+    ::close(refused);
+    for (const int fd : transfers) {
+        char buffer[4096];
+        pollfd watch{fd, POLLIN, 0};
+        EXPECT_TRUE(::poll(&watch, 1, 1000) == 1 && ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+            << "every transfer goes on";
+    }
+    for (const int fd : transfers)
+        ::close(fd);
+    EXPECT_TRUE(eventually([&] { return RawRequest(port, "GET", "/vetrolo.swf").status == 200; }))
+        << "a new connection is taken once there is room";
 }
 
 // A header just under the limit is answered, one over it gets 431. Header lines without end
@@ -417,6 +524,141 @@ void aLargeSparsePage(TGame& game, TPreviewServer& server, int port)
     EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").body, AddPlayerToPage(game.page)) << "a small page still gets it";
 }
 
+// A name checked as a regular file may name a FIFO by the time it is opened: a local process
+// swaps the two, as fast as it can, while requests for the name go on. Opening the FIFO to
+// read would wait for a writer, for ever; every request is answered instead.
+void aFifoSwappedForAFile(TGame& game, TPreviewServer&, int port)
+{
+    const fs::path name = game.folder / "cambio.bin";
+    const fs::path regular = game.root.path() / "regular";
+    const fs::path fifo = game.root.path() / "fifo";
+    const fs::path swapping = game.folder / "cambio.tmp";
+    WriteTestFile(regular, "regular\n");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::link(regular.c_str(), name.c_str()), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+            for (const fs::path* next : {&fifo, &regular})
+                if (::link(next->c_str(), swapping.c_str()) == 0)
+                    ::rename(swapping.c_str(), name.c_str());
+    });
+    std::map<int, int> statuses;
+    const auto deadline = TClock::now() + 3s;
+    for (int i = 0; i < 20000 && TClock::now() < deadline && !statuses.count(0); ++i)
+        ++statuses[RawRequest(port, "GET", "/cambio.bin").status];
+    stop = true;
+    swapper.join();
+    if (statuses.count(0)) {
+        // The server is stuck opening the FIFO: a writer sets it free, so that the test ends.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(statuses.count(0), 0u) << "a request got no answer";
+    EXPECT_GT(statuses[200], 0);
+    EXPECT_GT(statuses[404], 0) << "a FIFO is no file to serve";
+    EXPECT_EQ(statuses[200] + statuses[404], statuses[0] + statuses[200] + statuses[404]) << "nothing else";
+}
+
+// A method is a token of any length to the parser: what the kept requests hold of one is cut,
+// as a path is, whether the request is answered (405) or refused as too large (431).
+void aLongMethod(TGame&, TPreviewServer& server, int port)
+{
+    const std::string method(16000, 'G');
+    EXPECT_EQ(RawRequest(port, method, "/vetrolo.swf").status, 405);
+    EXPECT_EQ(RawRequest(port, std::string(preview_limits::kMaxHeaderBytes + 100, 'P'), "/vetrolo.swf").status, 431);
+    const std::vector<TPreviewRequest> logged = server.Requests();
+    ASSERT_EQ(logged.size(), 2u);
+    for (const TPreviewRequest& request : logged) {
+        EXPECT_LE(request.method.size(), preview_limits::kMaxLoggedMethodBytes + 3) << request.status;
+        EXPECT_EQ(request.method.substr(0, 10), std::string(10, request.status == 405 ? 'G' : 'P'));
+    }
+}
+
+// A request with a body larger than any kept in memory: the method is refused all the same,
+// and the connection ends without reading the body.
+void aLargeBodyWithAnotherMethod(TGame&, TPreviewServer&, int port)
+{
+    for (const char* method : {"POST", "PUT"}) {
+        const int fd = OpenConnection(port);
+        ASSERT_TRUE(SendAll(fd, std::string(method) + " /xogo.html HTTP/1.1\r\nHost: " + host(port) +
+                                    "\r\nContent-Length: 2000000\r\n\r\n" + std::string(4096, 'b')));
+        const std::vector<TRawResponse> answers = ReadResponses(fd, {false});
+        ::close(fd);
+        ASSERT_EQ(answers.size(), 1u) << method;
+        EXPECT_EQ(answers[0].status, 405) << method;
+        EXPECT_EQ(answers[0].headers.count("allow") ? answers[0].headers.at("allow") : "", "GET, HEAD") << method;
+    }
+}
+
+// Many clients ask for a page near the size cap and read nothing: it is read and held once for
+// them all. Pages that differ are held up to a budget; past it, one is answered 503 with
+// Retry-After until answers under way end.
+void manyClientsAskingForALargePage(TGame& game, TPreviewServer&, int port)
+{
+    const std::string start = "<!DOCTYPE html><html><head><title>grande</title></head><body>";
+    const std::string page = start + std::string(preview_limits::kMaxPageWithPlayerBytes - 4096 - start.size(), 'x');
+    const std::string served = AddPlayerToPage(page);
+    const auto ask = [&](const std::string& name) {
+        const int fd = OpenConnection(port);
+        EXPECT_TRUE(SendAll(fd, "GET /" + name + " HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
+        return fd;
+    };
+    WriteTestFile(game.folder / "grande.html", page);
+
+    resetPeakMemory();
+    const long before = memoryKb("VmRSS");
+    std::vector<int> readers;
+    std::vector<std::string> received;
+    for (int i = 0; i < 40; ++i)
+        readers.push_back(ask("grande.html"));
+    for (const int fd : readers) {
+        received.push_back(firstBytes(fd));
+        EXPECT_EQ(received.back().rfind("HTTP/1.1 200 ", 0), 0u);
+    }
+    EXPECT_EQ(RawRequest(port, "GET", "/vetrolo.swf").status, 200);
+    EXPECT_LT(memoryKb("VmHWM") - before, 64 * 1024) << "KB, for 40 answers of a page of 8 MB";
+    // Each gets the whole page, with the player.
+    std::string& whole = received.front();
+    const auto complete = [&] {
+        const std::size_t headEnd = whole.find("\r\n\r\n");
+        return headEnd != std::string::npos && whole.size() >= headEnd + 4 + served.size();
+    };
+    char buffer[65536];
+    for (ssize_t n; !complete() && (n = ::recv(readers.front(), buffer, sizeof buffer, 0)) > 0;)
+        whole.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(TakeResponse(whole).body, served);
+    for (const int fd : readers)
+        ::close(fd);
+
+    // Pages that differ, each with a client that reads nothing, until one is refused. The
+    // page above may not be given back yet: one fewer may fit.
+    const std::size_t fit = preview_limits::kPageBudgetBytes / served.size();
+    ASSERT_GE(fit, 2u);
+    std::vector<int> holders;
+    std::string refused;
+    for (std::size_t i = 0; i <= fit && refused.empty(); ++i) {
+        const std::string name = "grande" + std::to_string(i) + ".html";
+        WriteTestFile(game.folder / name, page);
+        holders.push_back(ask(name));
+        const std::string first = firstBytes(holders.back());
+        if (first.rfind("HTTP/1.1 503 ", 0) == 0) {
+            refused = name;
+            EXPECT_GE(i + 1, fit) << "refused within the budget";
+            EXPECT_NE(first.find("\r\nRetry-After: "), std::string::npos) << first.substr(0, 200);
+        } else {
+            EXPECT_EQ(first.rfind("HTTP/1.1 200 ", 0), 0u) << name << ": " << first.substr(0, 200);
+        }
+    }
+    ASSERT_FALSE(refused.empty()) << "the budget holds " << fit << " pages of 8 MB";
+    EXPECT_EQ(RawRequest(port, "GET", "/grande0.html").body, served) << "one held already is shared";
+    for (const int fd : holders)
+        ::close(fd);
+    EXPECT_TRUE(eventually([&] { return RawRequest(port, "HEAD", "/" + refused).status == 200; }))
+        << "the budget is given back as answers end";
+}
+
 // A log sink that blocks: requests keep being answered, what the log could not take is
 // counted, and Stop returns with the sink still stuck.
 void aLogSinkThatBlocks(TGame&, TPreviewServer& server, int port)
@@ -497,10 +739,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"DestroyingTheServerWithADripper", destroyingTheServerWithADripper},
                       TCase{"EightDrippersAndANormalRequest", eightDrippersAndANormalRequest},
                       TCase{"HundredsOfIdleConnections", hundredsOfIdleConnections},
+                      TCase{"ATransferThroughAChurner", aTransferThroughAChurner},
+                      TCase{"EveryConnectionAnswering", everyConnectionAnswering},
                       TCase{"AHeaderFlood", aHeaderFlood},
                       TCase{"RangesAsRfc9110", rangesAsRfc9110},
                       TCase{"TwentyPipelinedRequests", twentyPipelinedRequests},
                       TCase{"ATrailingSlash", aTrailingSlash},
                       TCase{"ALargeSparsePage", aLargeSparsePage},
+                      TCase{"ManyClientsAskingForALargePage", manyClientsAskingForALargePage},
+                      TCase{"AFifoSwappedForAFile", aFifoSwappedForAFile},
+                      TCase{"ALongMethod", aLongMethod},
+                      TCase{"ALargeBodyWithAnotherMethod", aLargeBodyWithAnotherMethod},
                       TCase{"ALogSinkThatBlocks", aLogSinkThatBlocks}),
     [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.name); });

@@ -160,6 +160,15 @@ TEST_F(PreviewServer, AddsThePlayerToPagesButNotOnDisk)
     EXPECT_EQ(ReadTestFile(game / "xogo.html"), page) << "the page on disk is never changed";
 }
 
+TEST_F(PreviewServer, APageWithoutAHeadEndKeepsItsDoctypeFirst)
+{
+    const std::string body = "\n<title>sen cabeza</title>\n<object data=\"vetrolo.swf\"></object>\n";
+    WriteTestFile(game / "sen.html", "<!DOCTYPE html>" + body);
+    TRawResponse got = RawRequest(port, "GET", "/sen.html");
+    ASSERT_EQ(got.status, 200);
+    EXPECT_EQ(got.body, "<!DOCTYPE html>" + PlayerConfigScript() + "<script src=\"/ruffle/ruffle.js\"></script>" + body);
+}
+
 TEST_F(PreviewServer, APagePublishedWithThePlayerGetsOnlyTheSettings)
 {
     const std::string published = InsertBeforeHeadEnd(page, PlayerScriptLine());
