@@ -135,24 +135,22 @@ bool linkUnnamed(int fd, const std::string& name, int& error)
     return false;
 }
 
-// Puts a complete unnamed file under the target's name, replacing what stands there.
-bool nameUnnamed(int fd, const std::string& target, int& error)
+// Gives a complete unnamed file a name: the target's own when that is free (there is then
+// never a temporary name at all), else a temporary one beside it, in `tempPath`, for the
+// caller to rename over the target once the file is closed and known to be whole.
+bool nameUnnamed(int fd, const std::string& target, std::string& tempPath, int& error)
 {
-    // Straight to its name when that is free: there is then never a temporary name at all.
+    tempPath.clear();
     if (linkUnnamed(fd, target, error))
         return true;
     if (error != EEXIST)
         return false;
-    // A link cannot replace a file, a rename can: the file is linked under a temporary name
-    // for the moment between the two calls.
+    // A link cannot replace a file, a rename can.
     for (int attempt = 0;; ++attempt) {
-        const std::string tempPath = tempNameBeside(target);
-        if (linkUnnamed(fd, tempPath, error)) {
-            if (::rename(tempPath.c_str(), target.c_str()) == 0)
-                return true;
-            error = errno;
-            ::unlink(tempPath.c_str());
-            return false;
+        const std::string candidate = tempNameBeside(target);
+        if (linkUnnamed(fd, candidate, error)) {
+            tempPath = candidate;
+            return true;
         }
         if (error != EEXIST || attempt == 15)
             return false;
@@ -230,17 +228,25 @@ TFinish finish(TPendingFile& pending, const std::string& target, bool written, i
 {
     int closeError = 0;
     if (pending.tempPath.empty()) {
-        // An unnamed file is named through its descriptor, so before it is closed.
-        const bool named = written && nameUnnamed(pending.fd.get(), target, error);
+        // An unnamed file is named through its descriptor, so before it is closed; but it
+        // replaces an earlier file only after the close, so that a late write failure keeps it.
+        std::string tempPath;
+        const bool named = written && nameUnnamed(pending.fd.get(), target, tempPath, error);
         const bool closed = pending.fd.close(closeError);
         if (!written)
             return TFinish::WriteFailed;
         if (!named)
             return TFinish::NameFailed;
+        const std::string& name = tempPath.empty() ? target : tempPath;
         if (!closed) { // a write failure that the system reports only now
             error = closeError;
-            ::unlink(target.c_str());
+            ::unlink(name.c_str());
             return TFinish::WriteFailed;
+        }
+        if (!tempPath.empty() && ::rename(tempPath.c_str(), target.c_str()) != 0) {
+            error = errno;
+            ::unlink(tempPath.c_str());
+            return TFinish::NameFailed;
         }
         return TFinish::Done;
     }
