@@ -293,12 +293,6 @@ bool MediaEntryMissing(const std::string& entry)
     return sourceKind(entry, reason) == TSourceKind::Missing;
 }
 
-bool MediaEntryIsFile(const std::string& entry)
-{
-    TFailureReason reason;
-    return sourceKind(entry, reason) == TSourceKind::File;
-}
-
 std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry)
 {
     TFailureReason reason;

@@ -127,8 +127,6 @@ bool GameInputsComplete(const TGameInputs& inputs);
 // True when a media entry names neither an existing file nor an existing folder: the entries
 // game creation skips as missing. An entry naming a folder is skipped too, but is not missing.
 bool MediaEntryMissing(const std::string& entry);
-// True when a media entry names an existing regular file: the entries game creation copies.
-bool MediaEntryIsFile(const std::string& entry);
 // Why a media entry that exists and is no folder cannot be read (not a regular file, no
 // permission, a name too long...), as its copy would fail; nothing when it can be read.
 std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry);

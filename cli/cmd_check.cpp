@@ -51,7 +51,9 @@ bool checkFile(const std::string& file, std::ostream& out)
     }
     TMediaList list;
     std::map<std::string, TNamedAt, LessIgnoringCase> named;
-    const TMediaSource source = [&named](const std::string& entry, const TXMLNode& node, TMediaUse use) {
+    std::map<std::string, std::int32_t> spelledAt; // each spelling's first line, letter case kept
+    const TMediaSource source = [&](const std::string& entry, const TXMLNode& node, TMediaUse use) {
+        spelledAt.emplace(entry, node.Line());
         TNamedAt& at = named[entry];
         if (at.first == 0)
             at.first = node.Line();
@@ -68,6 +70,14 @@ bool checkFile(const std::string& file, std::ostream& out)
             complete = false;
         }
     }
+    // A second spelling of a file that is there, naming no file itself: missing in the build.
+    for (const TCaseTwin& twin : list.CaseTwins()) {
+        if (MediaEntryMissing(twin.dropped) && !MediaEntryMissing(twin.kept)) {
+            out << file << ':' << spelledAt.at(twin.dropped) << ": warning: missing media " << Quote(twin.dropped)
+                << '\n';
+            complete = false;
+        }
+    }
     // The engine's view of the files that are there, as "Crear xogo" reports it.
     for (int i = 0; i < list.Count(); ++i) {
         const std::string& entry = list.Items(i);
@@ -78,8 +88,6 @@ bool checkFile(const std::string& file, std::ostream& out)
             complete = false;
             continue;
         }
-        if (!MediaEntryIsFile(entry))
-            continue;
         std::vector<TMediaKindProblem> unloadable, misnamed;
         CheckMediaKind(list, i, unloadable, misnamed);
         for (const TMediaKindProblem& p : unloadable)

@@ -143,6 +143,20 @@ TEST(CliCheck, MediaThatCannotBeRead)
     EXPECT_EQ(r.status, 1);
 }
 
+// A spelling that differs from a file's name in letter case only names no file on this
+// system: the build reports it missing, and so does check, at the line that spells it so.
+TEST(CliCheck, ALetterCaseSpellingThatNamesNoFileIsMissing)
+{
+    const ScratchDir dir;
+    dir.write("Foto.png", ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+    const std::string t =
+        dir.write("t.xml", "<config>\n<logo>Foto.png</logo>\n<marco>foto.png</marco>\n</config>\n");
+    const CliResult r = RunCli({"check", t});
+    EXPECT_EQ(r.out, t + ": board file, 1 media\n" + t + ":3: warning: missing media \"" + dir.path().string() +
+                         "/foto.png\"\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
 {
     const ScratchDir dir;
