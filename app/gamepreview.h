@@ -15,7 +15,6 @@ public:
     std::string AddressOf(const std::string& folder, const std::string& page, const std::string& playerFolder);
     // Stops the server, if one runs; waits for its threads.
     void Stop() { server_.reset(); }
-    const TPreviewServer* Server() const { return server_.get(); }
 
 private:
     std::unique_ptr<TPreviewServer> server_;

@@ -101,8 +101,11 @@ std::size_t pastPageStart(std::string_view page)
 std::string InsertBeforeHeadEnd(const std::string& page, const std::string& text)
 {
     const std::size_t headEnd = findIgnoringCase(page, "</head>");
-    const std::size_t at = headEnd != std::string::npos ? headEnd : pastPageStart(page);
-    // Built in one piece: a page may be several MB.
+    return InsertAt(page, headEnd != std::string::npos ? headEnd : pastPageStart(page), text);
+}
+
+std::string InsertAt(const std::string& page, std::size_t at, const std::string& text)
+{
     std::string result;
     result.reserve(page.size() + text.size());
     result.append(page, 0, at).append(text).append(page, at, std::string::npos);

@@ -26,3 +26,5 @@ std::vector<std::string> PlayerFiles(const std::string& folder);
 // without one (HTML allows it) gets `text` at its start, but after its byte order mark,
 // doctype, and <html> and <head> start tags, those it has.
 std::string InsertBeforeHeadEnd(const std::string& page, const std::string& text);
+// `page` with `text` put in at byte `at`, built in one piece: a page may be several MB.
+std::string InsertAt(const std::string& page, std::size_t at, const std::string& text);

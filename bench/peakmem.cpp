@@ -6,6 +6,7 @@
 //   quelvor-peakmem times quelvor|pugixml FILE LOADS
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -24,7 +25,11 @@ bool load(const std::string& reader, const char* file)
 {
     if (reader == "quelvor") {
         TXMLDoc doc;
-        doc.LoadFromFile(file);
+        try {
+            doc.LoadFromFile(file);
+        } catch (const std::exception&) {
+            return false;
+        }
         return doc.Nodes().Count() > 0;
     }
     pugi::xml_document doc;

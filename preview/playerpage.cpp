@@ -12,14 +12,8 @@ std::string AddPlayerToPage(const std::string& page)
 {
     const std::string ownLine = PlayerScriptLine();
     const std::size_t own = page.find(ownLine);
-    if (own != std::string::npos) {
-        // Built in one piece: a page may be several MB.
-        const std::string settings = PlayerConfigScript();
-        std::string served;
-        served.reserve(page.size() + settings.size());
-        served.append(page, 0, own).append(settings).append(page, own, std::string::npos);
-        return served;
-    }
+    if (own != std::string::npos)
+        return InsertAt(page, own, PlayerConfigScript());
     // From the server's root, so that a page in a subfolder finds it too.
     return InsertBeforeHeadEnd(page, PlayerConfigScript() + "<script src=\"/" + PlayerFolderName +
                                          "/ruffle.js\"></script>");

@@ -200,11 +200,6 @@ void TXMLNodes::Clear()
 
 // ---- TXMLNode
 
-bool TXMLNode::hasValue() const
-{
-    return Kind() == TXMLNodeKind::xnText || Kind() == TXMLNodeKind::xnProcessingInstruction;
-}
-
 TXMLStorage& TXMLNode::storage() const
 {
     const char* page = reinterpret_cast<const char*>(this) - std::size_t{meta_ >> 8} * 8;

@@ -182,7 +182,6 @@ private:
     static constexpr std::uint32_t kTopLevel = 0x80;
 
     bool isElement() const { return Kind() == TXMLNodeKind::xnElement; }
-    bool hasValue() const;
     TXMLStorage& storage() const;
 
     const char* name_ = "";
@@ -213,7 +212,7 @@ private:
     std::string standalone_;
 };
 
-// The decoded form of a text node's content; exposed for the tests and the benchmarks.
+// The decoded form of a text node's content; exposed for the tests.
 std::string DecodeXMLReferences(std::string_view rest);
 // Bytes 0 to 32 taken off both ends.
 std::string_view TrimXMLText(std::string_view text);

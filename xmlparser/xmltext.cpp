@@ -41,16 +41,6 @@ char entityByte(std::string_view name)
     }
 }
 
-bool isName(std::string_view name)
-{
-    if (name.empty() || !xmlscan::is(name[0], xmlscan::kNameStart))
-        return false;
-    for (const char c : name.substr(1))
-        if (!xmlscan::is(c, xmlscan::kName))
-            return false;
-    return true;
-}
-
 // The replacement of "&name;": one byte, or the reference as it was written.
 char* appendEntity(char* out, std::string_view name)
 {
@@ -120,7 +110,7 @@ std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
                 continue; // a lone "&" is dropped
             }
             const std::string_view name(p, static_cast<std::size_t>(semi - p));
-            if (!isName(name))
+            if (!IsValidName(name))
                 RaiseXML(TXMLMessage::srefwrong);
             o = appendEntity(o, name);
             p = semi + 1;
