@@ -41,15 +41,7 @@ using AttributeSlot = TXMLSlot<TXMLAttribute>;
 bool NameStartChars(unsigned char c) { return xmlscan::is(static_cast<char>(c), xmlscan::kNameStart); }
 bool NameChars(unsigned char c) { return xmlscan::is(static_cast<char>(c), xmlscan::kName); }
 
-bool IsValidName(std::string_view text)
-{
-    if (text.empty() || !NameStartChars(static_cast<unsigned char>(text[0])))
-        return false;
-    for (std::size_t i = 1; i < text.size(); ++i)
-        if (!NameChars(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
-}
+bool IsValidName(std::string_view text) { return xmlscan::isName(text); }
 
 // ---- TXMLAttribute
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,6 +49,18 @@ constexpr std::array<std::uint8_t, 256> makeClasses()
 inline constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
 
 inline bool is(char c, std::uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+
+// An XML name: a name-start byte, then name bytes. Inline, as the reference decoder tests every
+// named reference with it.
+inline bool isName(std::string_view text)
+{
+    if (text.empty() || !is(text[0], kNameStart))
+        return false;
+    for (const char c : text.substr(1))
+        if (!is(c, kName))
+            return false;
+    return true;
+}
 
 // Bits set in a 16-bit mask. Written out, since the baseline x86-64 has no popcount
 // instruction and the compiler would call a library function for it.

@@ -110,7 +110,7 @@ std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
                 continue; // a lone "&" is dropped
             }
             const std::string_view name(p, static_cast<std::size_t>(semi - p));
-            if (!IsValidName(name))
+            if (!xmlscan::isName(name))
                 RaiseXML(TXMLMessage::srefwrong);
             o = appendEntity(o, name);
             p = semi + 1;
