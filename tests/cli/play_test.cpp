@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -146,8 +147,16 @@ public:
     // Reads what play has printed until `text` turns up (true), the pipe closes, or `wait` ends.
     bool ReadUntil(const std::string& text, std::chrono::milliseconds wait = std::chrono::seconds(10))
     {
+        return ReadUntil([&text](const std::string& printed) { return printed.find(text) != std::string::npos; },
+                         wait);
+    }
+
+    // The same, until what has been printed satisfies `done`.
+    bool ReadUntil(const std::function<bool(const std::string&)>& done,
+                   std::chrono::milliseconds wait = std::chrono::seconds(10))
+    {
         const auto deadline = std::chrono::steady_clock::now() + wait;
-        while (printed_.find(text) == std::string::npos) {
+        while (!done(printed_)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd watch{out_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&watch, 1, static_cast<int>(left.count())) <= 0)
@@ -215,6 +224,21 @@ std::size_t countOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// The requests that play says it could not log, over all its "... N requests not logged" lines.
+std::size_t notLoggedIn(const std::string& out)
+{
+    std::size_t notLogged = 0;
+    for (std::size_t at = out.find("\n... "); at != std::string::npos; at = out.find("\n... ", at + 1))
+        notLogged += std::stoul(out.substr(at + 5));
+    return notLogged;
+}
+
+// The requests play has told of: printed, or counted as not logged.
+std::size_t accountedFor(const std::string& out)
+{
+    return countOf(out, "\nrequest ") + notLoggedIn(out);
+}
+
 } // namespace
 
 TEST(CliPlay, ServesTheGameUntilInterrupted)
@@ -277,18 +301,19 @@ TEST(CliPlay, OutputNobodyReadsBlocksNothing)
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
             continue;
         }
-        ASSERT_TRUE(play.ReadUntil("requests not logged\n")) << play.Printed().substr(play.Printed().size() - 500);
+        // Read on until every request is printed or counted; only "stopping" and "stopped"
+        // are left to come, and the pipe holds them even when nobody reads during Ctrl+C.
+        constexpr std::size_t kAnswered = kRequests + 1;
+        ASSERT_TRUE(play.ReadUntil([](const std::string& out) { return accountedFor(out) >= kAnswered; }))
+            << play.Printed().substr(play.Printed().size() - 500);
+        EXPECT_GT(notLoggedIn(play.Printed()), 0u);
+        EXPECT_EQ(accountedFor(play.Printed()), kAnswered);
         EXPECT_EQ(play.Interrupt(std::chrono::seconds(5)), 0);
         play.ReadUntil("stopped\n", std::chrono::seconds(5));
         const std::string& out = play.Printed();
         ASSERT_GE(out.size(), 17u);
         EXPECT_EQ(out.substr(out.size() - 17), "stopping\nstopped\n");
-        // Every request printed or counted.
-        std::size_t notLogged = 0;
-        for (std::size_t at = out.find("\n... "); at != std::string::npos; at = out.find("\n... ", at + 1))
-            notLogged += std::stoul(out.substr(at + 5));
-        EXPECT_GT(notLogged, 0u);
-        EXPECT_EQ(countOf(out, "\nrequest ") + notLogged, static_cast<std::size_t>(kRequests) + 1);
+        EXPECT_EQ(accountedFor(out), kAnswered);
     }
 }
 
