@@ -158,12 +158,12 @@ TEST_F(XmlFileTest, APipeWithAWriterIsReadToItsEnd)
     // every byte the writer sends, however slowly, until it closes.
     const std::string path = (dir_ / "fed.xml").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    // A reader held for an instant lets the writer open without waiting.
+    // A reader that reads nothing lets the writer open without waiting, and, held until the
+    // end, spares the writer a pipe without readers (SIGPIPE) before the document opens it.
     const int holder = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(holder, 0);
     const int write_end = ::open(path.c_str(), O_WRONLY);
     ASSERT_GE(write_end, 0);
-    ::close(holder);
     std::thread writer([write_end] {
         const std::string first = "<a>\n", second = "<b/></a>\n";
         EXPECT_EQ(::write(write_end, first.data(), first.size()), static_cast<ssize_t>(first.size()));
@@ -174,6 +174,7 @@ TEST_F(XmlFileTest, APipeWithAWriterIsReadToItsEnd)
     TXMLDoc doc;
     doc.LoadFromFile(path);
     writer.join();
+    ::close(holder);
     EXPECT_EQ(DumpNodes(doc.Nodes()), "E{a E{b}}");
 }
 
