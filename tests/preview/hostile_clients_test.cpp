@@ -44,6 +44,19 @@ std::string host(int port)
     return "127.0.0.1:" + std::to_string(port);
 }
 
+// Sends a GET of `path` on `fd` and reads the answer until at least `bytes` of it have come
+// (or the stream ends), leaving the rest unread.
+std::string startOfAnswer(int fd, int port, const std::string& path, std::size_t bytes)
+{
+    if (!SendAll(fd, "GET " + path + " HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"))
+        return "";
+    std::string raw;
+    char buffer[65536];
+    for (ssize_t n; raw.size() < bytes && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        raw.append(buffer, static_cast<std::size_t>(n));
+    return raw;
+}
+
 // True when the server has closed `fd` (end of stream or reset) within `wait`; whatever else
 // arrives first is read and dropped.
 bool closedWithin(int fd, std::chrono::milliseconds wait)
@@ -253,11 +266,7 @@ void hundredsOfIdleConnections(TGame&, TPreviewServer&, int port)
 void aTransferThroughAChurner(TGame&, TPreviewServer&, int port)
 {
     const int transfer = OpenConnection(port);
-    ASSERT_TRUE(SendAll(transfer, "GET /xogopreg/longo.wav HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
-    std::string raw;
-    char buffer[65536];
-    for (ssize_t n; raw.size() < 1024 * 1024 && (n = ::recv(transfer, buffer, sizeof buffer, 0)) > 0;)
-        raw.append(buffer, static_cast<std::size_t>(n));
+    const std::string raw = startOfAnswer(transfer, port, "/xogopreg/longo.wav", 1024 * 1024);
     ASSERT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw.substr(0, 200);
 
     // The transfer, stalled meanwhile, is the oldest connection by far.
@@ -295,6 +304,7 @@ void aTransferThroughAChurner(TGame&, TPreviewServer&, int port)
     // More than every buffer between the two ends holds: the server is still sending.
     std::size_t more = 0;
     const std::size_t wanted = 64 * 1024 * 1024;
+    char buffer[65536];
     for (ssize_t n; more < wanted && (n = ::recv(transfer, buffer, std::min(sizeof buffer, wanted - more), 0)) > 0;)
         more += static_cast<std::size_t>(n);
     EXPECT_EQ(more, wanted) << "the transfer was cut short";
@@ -507,11 +517,7 @@ void aLargeSparsePage(TGame& game, TPreviewServer& server, int port)
     EXPECT_EQ(got.body, start + std::string(100 - start.size(), '\0'));
     // The whole of it, of which the client reads the start only.
     const int fd = OpenConnection(port);
-    ASSERT_TRUE(SendAll(fd, "GET /grande.html HTTP/1.1\r\nHost: " + host(port) + "\r\n\r\n"));
-    std::string raw;
-    char buffer[65536];
-    for (ssize_t n; raw.size() < 256 * 1024 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        raw.append(buffer, static_cast<std::size_t>(n));
+    const std::string raw = startOfAnswer(fd, port, "/grande.html", 256 * 1024);
     ::close(fd);
     EXPECT_EQ(raw.rfind("HTTP/1.1 200 ", 0), 0u) << raw.substr(0, 200);
     EXPECT_NE(raw.find("\r\n\r\n" + start), std::string::npos) << "as it is on disk, without the player";
