@@ -7,6 +7,7 @@
 #   bash bench/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 bash scripts/build.sh >/dev/null
 build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.json --benchmark_out_format=json \
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \

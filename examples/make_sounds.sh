@@ -3,6 +3,7 @@
 # one sound format the engine loads). The MP3 files are committed; this only says how they
 # were made. Needs python3 and lame.
 set -euo pipefail
+. "$(dirname "$0")/../scripts/utf8.sh"
 cd "$(dirname "$0")/mostra/media"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -4,6 +4,7 @@
 #   bash scripts/build.sh run    # only what running the programs and packaging them need
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 case "${1:-all}" in
   all) extras=ON ;;
   run) extras=OFF ;;

@@ -7,6 +7,7 @@
 #   bash scripts/fuzz.sh 3600      # an hour
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 seconds="${1:-120}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVOR_FUZZ=ON \
   -DQUELVOR_BUILD_APP=OFF -DQUELVOR_BUILD_TESTS=OFF -DQUELVOR_BUILD_BENCH=OFF >/dev/null

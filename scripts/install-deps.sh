@@ -6,6 +6,7 @@
 #   bash scripts/install-deps.sh run package  # and what making the Debian package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 
 known=$(sed -n 's/^\[\([a-z]*\)\]\s*$/\1/p' packages.txt)
 sets=("$@")

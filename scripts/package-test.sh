@@ -23,6 +23,7 @@
 # and the root is removed after a run that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 repo=$(pwd -P) # physical: the root's path is compared with /proc/PID/root
 started=$SECONDS
 budget=${QUELVOR_PACKAGE_TEST_BUDGET:-2400}

@@ -4,6 +4,7 @@
 # What goes where and the maintainer scripts: packaging/CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 bash scripts/install-deps.sh run package
 # A build tree that is there already is built as it is configured (with the tests, after the
 # test command); a new one holds only what the package needs.

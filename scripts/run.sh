@@ -3,6 +3,7 @@
 # builds only the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 bash scripts/install-deps.sh run
 bash scripts/build.sh run
 if [ -x build/app/quelvor ]; then

@@ -3,6 +3,7 @@
 # the README. BUILD_DIR picks the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quelvor-screenshot

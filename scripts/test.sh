@@ -5,6 +5,7 @@
 # offscreen, and the package test starts its own virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/utf8.sh
 bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen

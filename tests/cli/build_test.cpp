@@ -84,6 +84,36 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
     EXPECT_EQ(filesUnder(dest), expected);
 }
 
+// A fresh machine, a container or a chroot starts with no locale at all; the sample game's
+// "árbore grande.png" must come out the same as under a UTF-8 one, and so must the report.
+TEST(CliBuild, SampleGameIsTheSameWithoutAnyLocale)
+{
+    const ScratchDir dir;
+    std::map<std::string, std::map<std::string, std::string>> games;
+    std::map<std::string, std::string> reports;
+    const std::map<std::string, std::vector<std::string>> environments{
+        {"none", {}}, // env -i
+        {"utf8", {"LANG=C.UTF-8"}},
+    };
+    for (const auto& [name, environment] : environments) {
+        const fs::path dest = dir.path() / name;
+        fs::create_directory(dest);
+        std::vector<std::string> args = sampleArgs(dest.string());
+        args.push_back("--with-player");
+        const CliResult r = RunCli(args, environment);
+        ASSERT_EQ(r.status, 0) << name << '\n' << r.out << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        games[name] = filesUnder(dest);
+        std::string report = r.out;
+        for (std::size_t at; (at = report.find(dest.string())) != std::string::npos;)
+            report.replace(at, dest.string().size(), "DEST");
+        reports[name] = report;
+    }
+    EXPECT_EQ(games["none"], games["utf8"]);
+    EXPECT_EQ(games["none"].count("xogopreg/\xC3\xA1rbore grande.png"), 1u);
+    EXPECT_EQ(reports["none"], reports["utf8"]);
+}
+
 TEST(CliBuild, NameColourAndEngineOptions)
 {
     const ScratchDir dir;

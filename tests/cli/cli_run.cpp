@@ -45,7 +45,9 @@ std::string ScratchDir::write(const std::string& name, const std::string& bytes)
     return p.string();
 }
 
-CliResult RunCli(const std::vector<std::string>& args)
+namespace {
+
+CliResult runCli(const std::vector<std::string>& args, char* const* environment)
 {
     // Output goes to files rather than pipes, so a program that writes much cannot block.
     const ScratchDir capture;
@@ -65,7 +67,7 @@ CliResult RunCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error(std::string("cannot start ") + QUELVOR_CLI_PATH);
@@ -80,4 +82,18 @@ CliResult RunCli(const std::vector<std::string>& args)
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) { return runCli(args, environ); }
+
+CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> texts = environment;
+    std::vector<char*> variables;
+    for (std::string& text : texts)
+        variables.push_back(text.data());
+    variables.push_back(nullptr);
+    return runCli(args, variables.data());
 }

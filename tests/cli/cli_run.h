@@ -14,8 +14,10 @@ struct CliResult {
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
-// Runs quelvor-cli with these arguments (no shell between), and waits for it.
+// Runs quelvor-cli with these arguments (no shell between), and waits for it. It gets this
+// process's environment, or exactly `environment` ("NAME=value" texts) when one is given.
 CliResult RunCli(const std::vector<std::string>& args);
+CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 
 // A folder of its own for one test, removed again at the end.
 class ScratchDir {
