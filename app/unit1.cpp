@@ -17,6 +17,7 @@
 #include "pathrules.h"
 #include "playerfiles.h"
 #include "scans.h"
+#include "xmlfileread.h"
 
 namespace {
 
@@ -282,16 +283,14 @@ void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& fold
     outcome = TXMLPickOutcome::NotLoaded;
     try {
         folder = ExtractFilePath(path);
-        docxml->LoadFromFile(path);
-        outcome = TXMLPickOutcome::WrongRoot;
-        if (const TXMLNode* root = ExpectedRoot(*docxml, kind)) {
-            (this->*scan)(*root);
-            outcome = TXMLPickOutcome::Scanned;
-        }
+        outcome = ReadXMLFile(*docxml, path, kind, [this, scan](TXMLFileKind, const TXMLNode& root) {
+                      (this->*scan)(root);
+                  }).outcome;
     } catch (...) {
-        outcome = TXMLPickOutcome::NotLoaded;
-        showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);
+        outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
     }
+    if (outcome == TXMLPickOutcome::NotLoaded)
+        showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);
 }
 
 void TForm1::SpeedButton2Click()
@@ -362,15 +361,14 @@ void TForm1::SpeedButton8Click()
         return;
     // Without the player the browser gets a page it cannot play. A game published with the
     // player carries its own copy, which the server then serves.
-    const std::string player = PlayerFolderBeside(programDir_.toStdString());
-    const bool ownCopy = PlayerFolderUsable(cartafolxogo + barra + PlayerFolderName);
-    if (player.empty() && !ownCopy) {
+    const TPreviewPlayer player = FindPreviewPlayer(programDir_.toStdString(), cartafolxogo);
+    if (!player.Available()) {
         showNoPlayer(QStringLiteral("Sen el o navegador non pode mostrar o xogo."));
         return;
     }
     QString url;
     try {
-        url = QString::fromStdString(vistaprevia.AddressOf(cartafolxogo, paxinaxogo, player));
+        url = QString::fromStdString(vistaprevia.AddressOf(cartafolxogo, paxinaxogo, player.besideProgram));
     } catch (const EPreviewError& e) {
         showMessage(QStringLiteral("Non se puido iniciar o servidor para probar o xogo do cartafol:\n") +
                         QString::fromStdString(cartafolxogo) + QStringLiteral("\n(") + GalicianPreviewError(e) +
@@ -385,9 +383,8 @@ void TForm1::SpeedButton8Click()
 
 void TForm1::SpeedButton1Click()
 {
-    for (const QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5})
-        if (e->text().isEmpty())
-            return;
+    if (!GameInputsComplete(gameInputs()))
+        return;
     if (CheckBox1->isChecked() && PlayerFolderBeside(programDir_.toStdString()).empty()) {
         showNoPlayer(QStringLiteral("Non se creou o xogo."));
         return;
@@ -412,7 +409,7 @@ void TForm1::SpeedButton1Click()
     SpeedButton8->show();
 }
 
-void TForm1::copiaarquivos()
+TGameInputs TForm1::gameInputs() const
 {
     TGameInputs inputs;
     inputs.questionsFile = Edit1->text().toStdString();
@@ -435,6 +432,11 @@ void TForm1::copiaarquivos()
     }
     inputs.rules = TPathRules::Native();
     inputs.rules.separator = barra.at(0);
+    return inputs;
+}
+
+void TForm1::copiaarquivos()
+{
     informe = TGameReport{};
-    CreateGame(inputs, informe);
+    CreateGame(gameInputs(), informe);
 }

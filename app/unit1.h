@@ -105,6 +105,8 @@ protected:
 
 private:
     void createControls();
+    // What "Crear xogo" is made from, read from the controls and the lists as they stand.
+    TGameInputs gameInputs() const;
     void wire(QToolButton* button, void (TForm1::*handler)());
     // Runs a handler to its end: nothing it raises reaches Qt's event loop.
     void guarded(const std::function<void()>& handler);

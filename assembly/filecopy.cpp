@@ -1,19 +1,13 @@
 #include "filecopy.h"
 
-#include <filesystem>
-#include <random>
-#include <system_error>
-
-#if defined(__unix__)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <random>
 #include <vector>
-#else
-#include <fstream>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -33,11 +27,6 @@ std::string tempNameBeside(const std::string& target)
     return (fs::path(target).parent_path() / name).string();
 }
 
-} // namespace
-
-#if defined(__unix__)
-
-namespace {
 
 class TFileDescriptor {
 public:
@@ -91,12 +80,12 @@ bool unnamedFilesPossible()
     return procMounted;
 }
 
-// Opens a new, empty file that will become `target`.
-bool createPending(const std::string& target, TPendingFile& pending, int& error)
+// Opens a new, empty file that will become `target`, with `mode` less the umask.
+bool createPending(const std::string& target, mode_t mode, TPendingFile& pending, int& error)
 {
 #if defined(O_TMPFILE)
     if (unnamedFilesPossible()) {
-        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             pending.fd.adopt(fd);
             return true;
@@ -111,7 +100,7 @@ bool createPending(const std::string& target, TPendingFile& pending, int& error)
 #endif
     for (int attempt = 0; attempt < 16; ++attempt) {
         pending.tempPath = tempNameBeside(target);
-        const int fd = ::open(pending.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(pending.tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             pending.fd.adopt(fd);
             return true;
@@ -269,34 +258,31 @@ TFinish finish(TPendingFile& pending, const std::string& target, bool written, i
 
 } // namespace
 
-bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason)
+bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason)
 {
-    std::error_code ec;
-    if (fs::equivalent(source, target, ec)) {
+    switch (source.Kind()) {
+    case TFileKind::Regular: break;
+    case TFileKind::Missing:
+    case TFileKind::Unreadable: reason = ReasonFromError(source.Error()); return false;
+    case TFileKind::Folder:
+    case TFileKind::Other: reason = Reason(TFailureKind::NotRegularFile); return false;
+    }
+    if (source.Descriptor() < 0) {
+        reason = ReasonFromError(EBADF);
+        return false;
+    }
+    if (source.Identity() == IdentityOf(target)) {
         reason = Reason(TFailureKind::SameFile);
-        return false;
-    }
-    const TFileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        reason = ReasonFromError(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0) {
-        reason = ReasonFromError(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = Reason(TFailureKind::NotRegularFile);
         return false;
     }
     TPendingFile out;
     int error = 0;
-    if (!createPending(target, out, error)) {
+    // As cp does: the copy is no more open to others than its source.
+    if (!createPending(target, source.Status().st_mode & 0777, out, error)) {
         reason = ReasonFromError(error);
         return false;
     }
-    const bool copied = copyContent(in.get(), out.fd.get(), st.st_size, error);
+    const bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error);
     if (finish(out, target, copied, error) != TFinish::Done) {
         reason = ReasonFromError(error);
         return false;
@@ -304,11 +290,17 @@ bool CopyWholeFile(const std::string& source, const std::string& target, TFailur
     return true;
 }
 
+bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason)
+{
+    TExaminedFile examined(source);
+    return CopyExaminedFile(examined, target, reason);
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created)
 {
     TPendingFile out;
     int error = 0;
-    created = createPending(path, out, error);
+    created = createPending(path, 0666, out, error);
     if (!created) {
         reason = ReasonFromError(error);
         return false;
@@ -322,88 +314,3 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureRea
     reason = ReasonFromError(error);
     return false;
 }
-
-std::string FileIdentity(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino);
-}
-
-#else // other platforms: the standard library's copy, through a named temporary file
-
-namespace {
-
-TFailureReason reasonOf(const std::error_code& ec)
-{
-    return ec.category() == std::generic_category() || ec.category() == std::system_category()
-               ? ReasonFromError(ec.value())
-               : Reason(TFailureKind::System);
-}
-
-bool moveIntoPlace(const std::string& tempPath, const std::string& target, TFailureReason& reason)
-{
-    std::error_code ec;
-    fs::rename(tempPath, target, ec);
-    if (!ec)
-        return true;
-    reason = reasonOf(ec);
-    fs::remove(tempPath, ec);
-    return false;
-}
-
-} // namespace
-
-bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason)
-{
-    std::error_code ec;
-    if (fs::equivalent(source, target, ec)) {
-        reason = Reason(TFailureKind::SameFile);
-        return false;
-    }
-    if (!fs::is_regular_file(source, ec)) {
-        reason = ec ? reasonOf(ec) : Reason(TFailureKind::NotRegularFile);
-        return false;
-    }
-    const std::string tempPath = tempNameBeside(target);
-    if (!fs::copy_file(source, tempPath, fs::copy_options::none, ec)) {
-        reason = reasonOf(ec);
-        fs::remove(tempPath, ec);
-        return false;
-    }
-    return moveIntoPlace(tempPath, target, reason);
-}
-
-bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created)
-{
-    const std::string tempPath = tempNameBeside(path);
-    std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
-    created = static_cast<bool>(out);
-    if (!created) {
-        reason = Reason(TFailureKind::System);
-        return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    std::error_code ec;
-    if (!out) {
-        reason = Reason(TFailureKind::System);
-        fs::remove(tempPath, ec);
-        return false;
-    }
-    if (!moveIntoPlace(tempPath, path, reason)) {
-        created = false;
-        return false;
-    }
-    return true;
-}
-
-std::string FileIdentity(const std::string& path)
-{
-    std::error_code ec;
-    const fs::path canonical = fs::canonical(path, ec);
-    return ec ? std::string() : canonical.string();
-}
-
-#endif

@@ -10,19 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "examinedfile.h"
 #include "failurereason.h"
 
-// Copies the whole content of `source` to `target`, replacing any file of that name. Fails,
-// touching nothing, when both name the same file (by any spelling, symlink or hard link) or
-// when the source is not a regular file. Time stamps are not carried over. On failure
+// Copies the whole content of the examined `source` to `target`, replacing any file of that
+// name. Fails, touching nothing, when both name the same file (by any spelling, symlink or
+// hard link) or when the source is not a regular file. The copy gets the source's permission
+// bits less the umask, as cp gives them; time stamps are not carried over. On failure
 // returns false and puts the reason in `reason`.
+bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason);
+// The same for the file at `source`.
 bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason);
 
 // Writes `bytes` as the whole content of `path`, replacing any file of that name. On failure
 // returns false, puts the reason in `reason`, and sets `created` to whether the file could be
 // created at all (as opposed to failing while writing).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created);
-
-// A key naming the file itself rather than the path: equal for two paths that reach the same
-// file. Empty when the path names no file.
-std::string FileIdentity(const std::string& path);

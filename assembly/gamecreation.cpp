@@ -1,36 +1,40 @@
 #include "gamecreation.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
-#include <unordered_set>
 
+#include "examinedfile.h"
 #include "filecopy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class TSourceKind { File, Folder, Missing, Other };
-
-TSourceKind sourceKind(const std::string& path, TFailureReason& reason)
+// What stands at a path of the game, by its name alone: a place is looked at, not read.
+TFileKind kindAt(const std::string& path, TFailureReason& reason)
 {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    switch (status.type()) {
-    case fs::file_type::regular: return TSourceKind::File;
-    case fs::file_type::directory: return TSourceKind::Folder;
-    case fs::file_type::not_found: return TSourceKind::Missing;
-    case fs::file_type::none: reason = ReasonFromError(ec.value()); return TSourceKind::Other;
-    default: reason = Reason(TFailureKind::NotRegularFile); return TSourceKind::Other;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return TFileKind::Missing;
+        reason = ReasonFromError(errno);
+        return TFileKind::Unreadable;
     }
+    if (S_ISREG(st.st_mode))
+        return TFileKind::Regular;
+    if (S_ISDIR(st.st_mode))
+        return TFileKind::Folder;
+    reason = Reason(TFailureKind::NotRegularFile);
+    return TFileKind::Other;
 }
 
-bool sameFile(const std::string& a, const std::string& b)
+// Why an examined source that is no readable file cannot be copied.
+TFailureReason unreadableReason(const TExaminedFile& file)
 {
-    const std::string identity = FileIdentity(a);
-    return !identity.empty() && identity == FileIdentity(b);
+    return file.Kind() == TFileKind::Unreadable ? ReasonFromError(file.Error()) : Reason(TFailureKind::NotRegularFile);
 }
 
 class TAssembly {
@@ -53,31 +57,37 @@ public:
         makeFolder(names_.questionsFolder);
         makeFolder(names_.boardFolder);
 
-        copyInput(inputs_.questionsFile, names_.questionsCopy);
-        copyInput(inputs_.boardFile, names_.boardCopy);
-        copyMedia(inputs_.questionsMedia, names_.questionsFolder, inputs_.questionsFile, names_.questionsCopy);
-        copyMedia(inputs_.boardMedia, names_.boardFolder, inputs_.boardFile, names_.boardCopy);
+        const TXMLCopy questions = copyXML(inputs_.questionsFile, names_.questionsCopy);
+        const TXMLCopy board = copyXML(inputs_.boardFile, names_.boardCopy);
+        copyMedia(inputs_.questionsMedia, names_.questionsFolder, questions);
+        copyMedia(inputs_.boardMedia, names_.boardFolder, board);
         const bool withPlayer = !inputs_.playerFolder.empty();
         if (withPlayer)
             copyPlayer();
         checkPageEngine();
 
         // The page is written like any file, so the same rule keeps it off the author's files.
-        if (sources_.count(FileIdentity(names_.pagePath)) > 0)
+        if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
-        WriteLaunchPage(names_.pagePath, names_.baseName, names_.questionsFileName, names_.boardFileName,
-                        inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
+        WriteLaunchPage(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
     }
 
 private:
+    // An XML file and its copy in the game, each known by identity once the copy is made.
+    struct TXMLCopy {
+        std::string path;
+        std::optional<TFileIdentity> identity;
+        std::string copy;
+        std::optional<TFileIdentity> copyIdentity;
+    };
+
     // Every file this run reads from. Where a folder already holds a game, a media entry or an
     // XML file may lie exactly where another copy would land; the author's file wins.
     void rememberSources()
     {
         const auto remember = [this](const std::string& path) {
-            std::string identity = FileIdentity(path);
-            if (!identity.empty())
-                sources_.insert(std::move(identity));
+            if (const std::optional<TFileIdentity> identity = IdentityOf(path))
+                sources_.insert(*identity);
         };
         remember(names_.engineSource);
         remember(inputs_.questionsFile);
@@ -105,9 +115,10 @@ private:
             for (const TCaseTwin& twin : list->CaseTwins()) {
                 // A spelling that names no file is missing like any other name; on a file
                 // system that ignores letter case both spellings reach one file.
-                if (MediaEntryMissing(twin.dropped))
+                const std::optional<TFileIdentity> dropped = IdentityOf(twin.dropped);
+                if (!dropped && MediaEntryMissing(twin.dropped))
                     report_.missing.push_back(twin.dropped);
-                else if (!sameFile(twin.kept, twin.dropped))
+                else if (!dropped || dropped != IdentityOf(twin.kept))
                     report_.caseTwins.push_back(twin);
             }
     }
@@ -116,25 +127,27 @@ private:
     // would leave the game without one.
     void copyEngine()
     {
-        const std::size_t faultsBefore = report_.failed.size() + report_.missingInputs.size();
+        TExaminedFile engine(names_.engineSource);
+        switch (engine.Kind()) {
+        case TFileKind::Regular:
+        case TFileKind::Unreadable: break; // its copy says why, unless an engine is there already
+        case TFileKind::Folder:
+        case TFileKind::Missing: report_.missingInputs.push_back(names_.engineSource); engineFaultSaid_ = true; return;
+        case TFileKind::Other:
+            report_.failed.push_back({names_.engineSource, names_.engineTarget, unreadableReason(engine)});
+            engineFaultSaid_ = true;
+            return;
+        }
         TFailureReason reason;
-        switch (sourceKind(names_.engineSource, reason)) {
-        case TSourceKind::File: break;
-        case TSourceKind::Other: report_.failed.push_back({names_.engineSource, names_.engineTarget, reason}); break;
-        case TSourceKind::Folder:
-        case TSourceKind::Missing: report_.missingInputs.push_back(names_.engineSource); break;
+        switch (kindAt(names_.engineTarget, reason)) {
+        case TFileKind::Regular: report_.engineKept = true; return;
+        case TFileKind::Missing: engineFaultSaid_ = !copy(engine, names_.engineTarget, std::nullopt); return;
+        case TFileKind::Folder: reason = Reason(TFailureKind::FolderInTheWay); break;
+        case TFileKind::Other:
+        case TFileKind::Unreadable: break;
         }
-        if (report_.failed.size() + report_.missingInputs.size() == faultsBefore) {
-            switch (sourceKind(names_.engineTarget, reason)) {
-            case TSourceKind::File: report_.engineKept = true; break;
-            case TSourceKind::Missing: copy(names_.engineSource, names_.engineTarget); break;
-            case TSourceKind::Folder:
-                report_.failed.push_back({names_.engineSource, names_.engineTarget, Reason(TFailureKind::FolderInTheWay)});
-                break;
-            case TSourceKind::Other: report_.failed.push_back({names_.engineSource, names_.engineTarget, reason}); break;
-            }
-        }
-        engineFaultSaid_ = report_.failed.size() + report_.missingInputs.size() != faultsBefore;
+        report_.failed.push_back({names_.engineSource, names_.engineTarget, reason});
+        engineFaultSaid_ = true;
     }
 
     // One level, as the game's folders are made; an existing folder is used as it is. When it
@@ -146,16 +159,15 @@ private:
             folderFailures_[folder] = ReasonFromError(ec.value());
     }
 
-    // The page always loads "vetrolo.swf" beside it: an engine copied under another name, or
-    // none, leaves it nothing to load unless an earlier run left one there.
+    // The page always loads the engine under its own name beside it: an engine copied under
+    // another name, or none, leaves it nothing to load unless an earlier run left one there.
     void checkPageEngine()
     {
         if (engineFaultSaid_)
             return; // once is enough
-        const std::string pageEngine = names_.destination + barra_ + "vetrolo.swf";
         TFailureReason reason;
-        if (sourceKind(pageEngine, reason) != TSourceKind::File)
-            report_.pageEngineMissing = pageEngine;
+        if (kindAt(names_.pageEngine, reason) != TFileKind::Regular)
+            report_.pageEngineMissing = names_.pageEngine;
     }
 
     // The player's files replace those of an earlier copy, so a game always carries the
@@ -163,156 +175,140 @@ private:
     void copyPlayer()
     {
         if (!PlayerFolderUsable(inputs_.playerFolder)) {
-            report_.missingInputs.push_back((fs::path(inputs_.playerFolder) / "ruffle.js").string());
+            report_.missingInputs.push_back((fs::path(inputs_.playerFolder) / PlayerScriptName).string());
             return;
         }
         makeFolder(names_.playerTarget);
-        for (const std::string& file : PlayerFiles(inputs_.playerFolder))
-            copy(file, names_.playerTarget + barra_ + fs::path(file).filename().string());
+        for (const std::string& file : PlayerFiles(inputs_.playerFolder)) {
+            TExaminedFile source(file);
+            copy(source, names_.playerTarget + barra_ + fs::path(file).filename().string(), std::nullopt);
+        }
     }
 
-    bool copy(const std::string& source, const std::string& target)
+    // `targetNow`: what the target is, when the caller looked already.
+    bool copy(TExaminedFile& source, const std::string& target, std::optional<std::optional<TFileIdentity>> targetNow)
     {
         const auto folderFailure = folderFailures_.find(fs::path(target).parent_path().string());
         if (folderFailure != folderFailures_.end()) {
-            report_.failed.push_back({source, target, folderFailure->second});
+            report_.failed.push_back({source.Path(), target, folderFailure->second});
             return false;
         }
-        const std::string targetIdentity = FileIdentity(target);
-        if (!targetIdentity.empty() && targetIdentity != FileIdentity(source) && sources_.count(targetIdentity) > 0) {
-            report_.failed.push_back({source, target, Reason(TFailureKind::SourceOfRun)});
+        const std::optional<TFileIdentity> targetIdentity = targetNow ? *targetNow : IdentityOf(target);
+        if (targetIdentity && targetIdentity != source.Identity() && sources_.count(*targetIdentity) > 0) {
+            report_.failed.push_back({source.Path(), target, Reason(TFailureKind::SourceOfRun)});
             return false;
         }
         TFailureReason reason;
-        if (CopyWholeFile(source, target, reason)) {
-            report_.copied.push_back({source, target});
+        const bool copied = CopyExaminedFile(source, target, reason);
+        source.Close();
+        if (copied) {
+            report_.copied.push_back({source.Path(), target});
             return true;
         }
         if (reason.kind == TFailureKind::SameFile)
-            report_.inPlace.push_back({source, target});
+            report_.inPlace.push_back({source.Path(), target});
         else
-            report_.failed.push_back({source, target, reason});
+            report_.failed.push_back({source.Path(), target, reason});
         return false;
     }
 
-    void copyInput(const std::string& source, const std::string& target)
+    TXMLCopy copyXML(const std::string& source, const std::string& target)
     {
-        TFailureReason reason;
-        switch (sourceKind(source, reason)) {
-        case TSourceKind::File: copy(source, target); break;
-        case TSourceKind::Other: report_.failed.push_back({source, target, reason}); break;
-        case TSourceKind::Folder:
-        case TSourceKind::Missing: report_.missingInputs.push_back(source); break;
+        TExaminedFile file(source);
+        TXMLCopy xml{source, file.Identity(), target, std::nullopt};
+        switch (file.Kind()) {
+        case TFileKind::Regular:
+        case TFileKind::Unreadable: copy(file, target, std::nullopt); break; // a refusal: its copy says why
+        case TFileKind::Other: report_.failed.push_back({source, target, unreadableReason(file)}); break;
+        case TFileKind::Folder:
+        case TFileKind::Missing: report_.missingInputs.push_back(source); break;
         }
+        xml.copyIdentity = IdentityOf(target);
+        return xml;
     }
 
-    // `xmlFile` and `xmlCopy`: the XML file of the list and where its copy went. The page hands
-    // the engine that copy, so no media file may take its place.
-    void copyMedia(const TMediaList& list, const std::string& folder, const std::string& xmlFile,
-                   const std::string& xmlCopy)
+    // The page hands the engine the XML file's copy, so no media file may take its place.
+    void copyMedia(const TMediaList& list, const std::string& folder, const TXMLCopy& xml)
     {
         const int count = list.Count();
         for (int i = 0; i < count; ++i) {
             const std::string& entry = list.Items(i);
             const std::string target = folder + barra_ + ExtractFileName(entry, inputs_.rules);
-            TFailureReason reason;
-            switch (sourceKind(entry, reason)) {
-            case TSourceKind::File:
-                if ((target == xmlCopy || sameFile(target, xmlCopy)) && !sameFile(entry, xmlFile))
+            TExaminedFile source(entry);
+            switch (source.Kind()) {
+            case TFileKind::Regular:
+            case TFileKind::Unreadable: { // a refusal: its copy says why
+                // Read before the copy, which closes the file.
+                CheckMediaKind(list, i, source, report_.unloadable, report_.misnamed);
+                const std::optional<TFileIdentity> targetIdentity = IdentityOf(target);
+                const bool onXMLCopy = target == xml.copy || (targetIdentity && targetIdentity == xml.copyIdentity);
+                if (onXMLCopy && !(source.Identity() && source.Identity() == xml.identity))
                     report_.failed.push_back({entry, target, Reason(TFailureKind::GameXMLCopy)});
-                else if (copy(entry, target))
-                    noteCopy(entry, target);
-                CheckMediaKind(list, i, report_.unloadable, report_.misnamed);
+                else if (copy(source, target, targetIdentity))
+                    noteCopy(entry, source.Identity(), target);
                 break;
-            case TSourceKind::Folder: break;
-            case TSourceKind::Missing: report_.missing.push_back(entry); break;
-            case TSourceKind::Other: report_.failed.push_back({entry, target, reason}); break;
+            }
+            case TFileKind::Folder: break;
+            case TFileKind::Missing: report_.missing.push_back(entry); break;
+            case TFileKind::Other: report_.failed.push_back({entry, target, unreadableReason(source)}); break;
             }
         }
     }
 
     // Entries with one file name land on one file, the later staying; the earlier is then lost.
-    void noteCopy(const std::string& entry, const std::string& target)
+    void noteCopy(const std::string& entry, const std::optional<TFileIdentity>& identity, const std::string& target)
     {
-        const auto [at, added] = copiedTo_.emplace(target, entry);
+        const auto [at, added] = copiedTo_.emplace(target, TCopied{entry, identity});
         if (!added) {
-            if (!sameFile(at->second, entry))
-                report_.replaced.push_back({target, at->second, entry});
-            at->second = entry;
+            if (!(identity && identity == at->second.identity))
+                report_.replaced.push_back({target, at->second.entry, entry});
+            at->second = {entry, identity};
         }
     }
+
+    struct TCopied {
+        std::string entry;
+        std::optional<TFileIdentity> identity;
+    };
 
     const TGameInputs& inputs_;
     const TGameNames names_;
     TGameReport& report_;
     const std::string barra_;
-    std::unordered_set<std::string> sources_;
-    std::map<std::string, std::string> copiedTo_; // media target -> the entry copied there
+    std::set<TFileIdentity> sources_;
+    std::map<std::string, TCopied> copiedTo_; // media target -> the entry copied there
     std::map<std::string, TFailureReason> folderFailures_; // game folders that could not be made
     bool engineFaultSaid_ = false;
 };
 
 } // namespace
 
-TGameNames GameNames(const TGameInputs& inputs)
-{
-    const TPathRules& rules = inputs.rules;
-    const std::string barra(1, rules.separator);
-    TGameNames n;
-    n.destination = ExcludeTrailingSeparator(inputs.destination);
-    n.baseName = ExcludeTrailingSeparator(ChangeFileExt(inputs.gameName, "", rules));
-    n.pageName = ChangeFileExt(inputs.gameName, ".html", rules);
-    n.pagePath = n.destination + barra + n.pageName;
-    n.pageAddress = n.pageName;
-    std::replace(n.pageAddress.begin(), n.pageAddress.end(), rules.separator, '/');
-    n.engineSource = inputs.engine == "vetrolo.swf" ? ExcludeTrailingSeparator(inputs.programDir) + barra + "vetrolo.swf"
-                                                    : inputs.engine;
-    n.engineTarget = n.destination + barra + ExtractFileName(n.engineSource, rules);
-    n.questionsFolder = n.destination + barra + n.baseName + "preg";
-    n.boardFolder = n.destination + barra + n.baseName + "taboleiro";
-    n.questionsFileName = ExtractFileName(inputs.questionsFile, rules);
-    n.boardFileName = ExtractFileName(inputs.boardFile, rules);
-    n.questionsCopy = n.questionsFolder + barra + n.questionsFileName;
-    n.boardCopy = n.boardFolder + barra + n.boardFileName;
-    n.playerTarget = n.destination + barra + PlayerFolderName;
-    return n;
-}
-
-bool GameInputsComplete(const TGameInputs& inputs)
-{
-    for (const std::string* text :
-         {&inputs.questionsFile, &inputs.boardFile, &inputs.engine, &inputs.gameName, &inputs.destination})
-        if (text->empty())
-            return false;
-    return true;
-}
-
 bool MediaEntryMissing(const std::string& entry)
 {
     TFailureReason reason;
-    return sourceKind(entry, reason) == TSourceKind::Missing;
+    return kindAt(entry, reason) == TFileKind::Missing;
 }
 
 std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry)
 {
-    TFailureReason reason;
-    switch (sourceKind(entry, reason)) {
-    case TSourceKind::Folder:
-    case TSourceKind::Missing: return std::nullopt;
-    case TSourceKind::Other: return reason;
-    case TSourceKind::File: break;
+    TExaminedFile file(entry);
+    switch (file.Kind()) {
+    case TFileKind::Folder:
+    case TFileKind::Missing: return std::nullopt;
+    case TFileKind::Other:
+    case TFileKind::Unreadable: return unreadableReason(file);
+    case TFileKind::Regular: break;
     }
-    int error = 0;
-    if (!MediaKindOfFile(entry, &error))
-        return ReasonFromError(error);
+    if (!MediaKindOf(file))
+        return ReasonFromError(file.Error());
     return std::nullopt;
 }
 
-void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
+void CheckMediaKind(const TMediaList& list, int i, TExaminedFile& file, std::vector<TMediaKindProblem>& unloadable,
                     std::vector<TMediaKindProblem>& misnamed)
 {
     const std::string& entry = list.Items(i);
-    const std::optional<TMediaKind> read = MediaKindOfFile(entry);
+    const std::optional<TMediaKind> read = MediaKindOf(file);
     if (!read)
         return; // its copy fails and says why
     const TMediaKind kind = *read;
@@ -325,6 +321,13 @@ void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem
     // A misnamed file the engine cannot load is said as the graver fault alone.
     if (loadable && !ExtensionFitsKind(entry, kind))
         misnamed.push_back({entry, list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture, kind});
+}
+
+void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
+                    std::vector<TMediaKindProblem>& misnamed)
+{
+    TExaminedFile file(list.Items(i));
+    CheckMediaKind(list, i, file, unloadable, misnamed);
 }
 
 void CreateGame(const TGameInputs& inputs, TGameReport& report)

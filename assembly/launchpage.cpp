@@ -16,23 +16,23 @@ std::string corhex(TColor colour)
     return code;
 }
 
-std::string LaunchPageText(const std::string& baseName, const std::string& questionsFileName,
-                           const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd)
+std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd)
 {
+    const std::string engine = EngineFileName;
     const std::array<std::string, 13> lines{
         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"es\" lang=\"es\"> ",
         "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" /> ",
         "<title>Xogo</title> ",
         "<style>html, body{height:100%;width:100%;margin:0;}</style>" + std::string(beforeHeadEnd) + "</head>",
         "<body bgcolor=\"#" + corhex(colour) + "\">",
-        "<object type=\"application/x-shockwave-flash\" data=\"vetrolo.swf\" width=\"100%\" height=\"100%\" "
+        "<object type=\"application/x-shockwave-flash\" data=\"" + engine + "\" width=\"100%\" height=\"100%\" "
         "id=\"vetrolo\" align=\"middle\">",
         "<param name=\"allowScriptAccess\" value=\"always\" />",
-        "<param name=\"movie\" value=\"vetrolo.swf\" />",
+        "<param name=\"movie\" value=\"" + engine + "\" />",
         "<param name=\"quality\" value=\"high\" />",
         "<param name=\"bgcolor\" value=\"#" + corhex(colour) + "\" /> ",
-        "<param name=\"FlashVars\" value=\"xogo=" + baseName + "taboleiro" + "/" + boardFileName + "&preguntas=" +
-            baseName + "preg" + "/" + questionsFileName + "\">",
+        "<param name=\"FlashVars\" value=\"xogo=" + names.boardFolderName + "/" + names.boardFileName +
+            "&preguntas=" + names.questionsFolderName + "/" + names.questionsFileName + "\">",
         "</object> ",
         "</body></html>",
     };
@@ -53,12 +53,11 @@ ELaunchPageError::ELaunchPageError(std::string path, bool created, TFailureReaso
 {
 }
 
-void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd)
+void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd)
 {
-    const std::string text = LaunchPageText(baseName, questionsFileName, boardFileName, colour, beforeHeadEnd);
+    const std::string text = LaunchPageText(names, colour, beforeHeadEnd);
     TFailureReason reason;
     bool created = false;
-    if (!WriteWholeFile(pagePath, text, reason, created))
-        throw ELaunchPageError(pagePath, created, reason);
+    if (!WriteWholeFile(names.pagePath, text, reason, created))
+        throw ELaunchPageError(names.pagePath, created, reason);
 }

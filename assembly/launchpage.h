@@ -6,16 +6,17 @@
 #include <string_view>
 
 #include "failurereason.h"
+#include "gamenames.h"
 #include "tcolor.h"
 
 // Six upper-case hexadecimal digits: red, green, blue.
 std::string corhex(TColor colour);
 
-// The page's bytes, CR LF after each of its 13 lines. `beforeHeadEnd` goes into line 4 just
-// before "</head>": the browser player's script line for a game published with it, else
-// nothing, so that the page keeps its 13 lines either way.
-std::string LaunchPageText(const std::string& baseName, const std::string& questionsFileName,
-                           const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd = {});
+// The page's bytes, CR LF after each of its 13 lines, for the game's media folders and XML
+// files. `beforeHeadEnd` goes into line 4 just before "</head>": the browser player's script
+// line for a game published with it, else nothing, so that the page keeps its 13 lines
+// either way.
+std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd = {});
 
 // Raised when the page cannot be created or written. The message (English) names the file;
 // the parts let a front end word it in its own language.
@@ -34,6 +35,6 @@ private:
     TFailureReason reason_;
 };
 
-// Writes the page, replacing any file of that name; a failure leaves the earlier file or none.
-void WriteLaunchPage(const std::string& pagePath, const std::string& baseName, const std::string& questionsFileName,
-                     const std::string& boardFileName, TColor colour, std::string_view beforeHeadEnd = {});
+// Writes the page to `names.pagePath`, replacing any file of that name; a failure leaves the
+// earlier file or none.
+void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd = {});

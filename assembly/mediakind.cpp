@@ -5,11 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <initializer_list>
-#include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -129,82 +125,95 @@ TMediaKind kindOf(std::string_view head, bool whole)
 
 TMediaKind MediaKindOfBytes(std::string_view head) { return kindOf(head, head.size() < MediaKindBytes); }
 
-std::optional<TMediaKind> MediaKindOfFile(const std::string& path, int* error)
+std::optional<TMediaKind> MediaKindOf(TExaminedFile& file)
 {
-    const auto failed = [error](int err) -> std::optional<TMediaKind> {
-        if (error)
-            *error = err;
+    const std::string_view first = file.Head();
+    if (file.Kind() != TFileKind::Regular)
         return std::nullopt;
-    };
-    // Without waiting: a named pipe in a media folder must not hold the caller.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return failed(errno);
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&descriptor, [](const int* d) { ::close(*d); });
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        return failed(errno);
-    if (!S_ISREG(status.st_mode))
-        return failed(S_ISDIR(status.st_mode) ? EISDIR : ENODEV);
-    std::array<char, MediaKindBytes> head{};
-    off_t at = 0; // where the bytes read begin in the file
+    std::string_view read = first;
+    std::array<char, MediaKindBytes> behind{};
+    long long at = 0; // where the bytes read begin in the file
     for (int reads = 0;; ++reads) {
-        ssize_t got;
-        do
-            got = ::pread(descriptor, head.data(), head.size(), at);
-        while (got < 0 && errno == EINTR);
-        if (got < 0)
-            return failed(errno);
-        const std::string_view read(head.data(), static_cast<std::size_t>(got));
         const bool whole = read.size() < MediaKindBytes;
         // A tag that ends beyond what was read (one with a cover picture): read behind it.
         const std::size_t tag = id3TagSize(read);
         if (tag >= read.size() && !whole && reads < 4) {
-            at += static_cast<off_t>(tag);
+            at += static_cast<long long>(tag);
+            const long got = file.ReadAt(at, behind.data(), behind.size());
+            if (got < 0)
+                return std::nullopt;
+            read = std::string_view(behind.data(), static_cast<std::size_t>(got));
             continue;
         }
         return at == 0 ? kindOf(read, whole) : kindAfterTag(read, whole);
     }
 }
 
-const char* MediaKindName(TMediaKind kind)
+std::optional<TMediaKind> MediaKindOfFile(const std::string& path, int* error)
 {
-    switch (kind) {
-    case TMediaKind::JPEG: return "JPEG";
-    case TMediaKind::PNG: return "PNG";
-    case TMediaKind::GIF: return "GIF";
-    case TMediaKind::SWF: return "Flash";
-    case TMediaKind::MP3: return "MP3";
-    case TMediaKind::WAV: return "WAV";
-    case TMediaKind::Ogg: return "Ogg";
-    case TMediaKind::FLAC: return "FLAC";
-    case TMediaKind::BMP: return "BMP";
-    case TMediaKind::WebP: return "WebP";
-    case TMediaKind::SVG: return "SVG";
-    case TMediaKind::HTML: return "HTML";
-    case TMediaKind::Empty: return "empty";
-    case TMediaKind::Unknown: break;
-    }
-    return "unknown";
+    TExaminedFile file(path);
+    const std::optional<TMediaKind> kind = MediaKindOf(file);
+    if (!kind && error)
+        *error = file.Kind() == TFileKind::Folder ? EISDIR
+                 : file.Kind() == TFileKind::Other ? ENODEV
+                                                   : file.Error();
+    return kind;
 }
 
-bool IsSoundKind(TMediaKind kind)
+namespace {
+
+// What there is to know of each kind, in one place.
+struct TKindFacts {
+    TMediaKind kind;
+    const char* name;
+    std::optional<TMediaUse> use; // what it is, when it is a picture or a sound at all
+    bool engineLoads;             // for that use
+    std::initializer_list<const char*> extensions;
+    const char* phrase; // in the command line's English
+};
+
+const std::array<TKindFacts, 14>& kindTable()
 {
-    switch (kind) {
-    case TMediaKind::MP3:
-    case TMediaKind::WAV:
-    case TMediaKind::Ogg:
-    case TMediaKind::FLAC: return true;
-    default: return false;
-    }
+    static const std::array<TKindFacts, 14> table{{
+        {TMediaKind::JPEG, "JPEG", TMediaUse::Picture, true, {"jpg", "jpeg", "jpe", "jfif"}, "a JPEG picture"},
+        {TMediaKind::PNG, "PNG", TMediaUse::Picture, true, {"png"}, "a PNG picture"},
+        {TMediaKind::GIF, "GIF", TMediaUse::Picture, true, {"gif"}, "a GIF picture"},
+        // The engine shows another Flash movie wherever it shows a picture.
+        {TMediaKind::SWF, "Flash", TMediaUse::Picture, true, {"swf"}, "a Flash movie"},
+        {TMediaKind::MP3, "MP3", TMediaUse::Sound, true, {"mp3"}, "an MP3 sound"},
+        {TMediaKind::WAV, "WAV", TMediaUse::Sound, false, {"wav", "wave"}, "a WAV sound"},
+        {TMediaKind::Ogg, "Ogg", TMediaUse::Sound, false, {"ogg", "oga", "opus"}, "an Ogg sound"},
+        {TMediaKind::FLAC, "FLAC", TMediaUse::Sound, false, {"flac"}, "a FLAC sound"},
+        {TMediaKind::BMP, "BMP", TMediaUse::Picture, false, {"bmp", "dib"}, "a BMP picture"},
+        {TMediaKind::WebP, "WebP", TMediaUse::Picture, false, {"webp"}, "a WebP picture"},
+        {TMediaKind::SVG, "SVG", TMediaUse::Picture, false, {"svg"}, "an SVG picture"},
+        {TMediaKind::HTML, "HTML", std::nullopt, false, {"html", "htm"}, "an HTML page"},
+        // No extension to compare with for the last two.
+        {TMediaKind::Empty, "empty", std::nullopt, false, {}, "an empty file"},
+        {TMediaKind::Unknown, "unknown", std::nullopt, false, {}, "a file of a kind Quelvor does not recognise"},
+    }};
+    return table;
 }
 
-bool EngineCanLoad(TMediaUse use, TMediaKind kind)
+const TKindFacts& facts(TMediaKind kind)
 {
-    if (use == TMediaUse::Sound)
-        return kind == TMediaKind::MP3;
-    return kind == TMediaKind::JPEG || kind == TMediaKind::PNG || kind == TMediaKind::GIF || kind == TMediaKind::SWF;
+    for (const TKindFacts& f : kindTable())
+        if (f.kind == kind)
+            return f;
+    return kindTable().back();
 }
+
+} // namespace
+
+const char* MediaKindName(TMediaKind kind) { return facts(kind).name; }
+
+const char* MediaKindPhrase(TMediaKind kind) { return facts(kind).phrase; }
+
+bool IsSoundKind(TMediaKind kind) { return facts(kind).use == TMediaUse::Sound; }
+
+bool IsMediaKind(TMediaKind kind) { return facts(kind).use.has_value(); }
+
+bool EngineCanLoad(TMediaUse use, TMediaKind kind) { return facts(kind).use == use && facts(kind).engineLoads; }
 
 std::string_view MediaExtension(std::string_view name)
 {
@@ -214,26 +223,10 @@ std::string_view MediaExtension(std::string_view name)
 
 bool ExtensionFitsKind(std::string_view name, TMediaKind kind)
 {
+    const TKindFacts& f = facts(kind);
+    if (f.extensions.size() == 0)
+        return true;
     const std::string_view dotted = MediaExtension(name);
     const std::string extension = dotted.empty() ? std::string() : lowerCase(dotted.substr(1));
-    const auto oneOf = [&](std::initializer_list<const char*> extensions) {
-        return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return extension == e; });
-    };
-    switch (kind) {
-    case TMediaKind::JPEG: return oneOf({"jpg", "jpeg", "jpe", "jfif"});
-    case TMediaKind::PNG: return oneOf({"png"});
-    case TMediaKind::GIF: return oneOf({"gif"});
-    case TMediaKind::SWF: return oneOf({"swf"});
-    case TMediaKind::MP3: return oneOf({"mp3"});
-    case TMediaKind::WAV: return oneOf({"wav", "wave"});
-    case TMediaKind::Ogg: return oneOf({"ogg", "oga", "opus"});
-    case TMediaKind::FLAC: return oneOf({"flac"});
-    case TMediaKind::BMP: return oneOf({"bmp", "dib"});
-    case TMediaKind::WebP: return oneOf({"webp"});
-    case TMediaKind::SVG: return oneOf({"svg"});
-    case TMediaKind::HTML: return oneOf({"html", "htm"});
-    case TMediaKind::Empty:
-    case TMediaKind::Unknown: return true;
-    }
-    return true;
+    return std::any_of(f.extensions.begin(), f.extensions.end(), [&](const char* e) { return extension == e; });
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 struct TPathRules {
-    char separator;             // what `barra` holds: joins every path we form
+    char separator;             // joins every path the game's names are made of
     bool colonIsDriveSeparator; // true on Windows only
 
     static constexpr TPathRules Windows() { return {'\\', true}; }

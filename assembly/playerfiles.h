@@ -8,6 +8,8 @@
 
 // The folder's name, beside the programs and inside a game published with the player.
 inline constexpr const char* PlayerFolderName = "ruffle";
+// The player's script in that folder: a page loads it, and a folder without it is no player.
+inline constexpr const char* PlayerScriptName = "ruffle.js";
 
 // The one line a page needs for the player to take over its Flash object.
 std::string PlayerScriptLine();
@@ -22,9 +24,11 @@ bool PlayerFolderUsable(const std::string& folder);
 // folder cannot be read.
 std::vector<std::string> PlayerFiles(const std::string& folder);
 
-// `page` with `text` inserted just before its first "</head>" (letter case ignored). A page
-// without one (HTML allows it) gets `text` at its start, but after its byte order mark,
-// doctype, and <html> and <head> start tags, those it has.
-std::string InsertBeforeHeadEnd(const std::string& page, const std::string& text);
-// `page` with `text` put in at byte `at`, built in one piece: a page may be several MB.
-std::string InsertAt(const std::string& page, std::size_t at, const std::string& text);
+// The player a preview of a game serves: the one beside the program, or else the game's own
+// copy, which a game published with the player carries.
+struct TPreviewPlayer {
+    std::string besideProgram; // empty when no usable player lies beside the program
+    bool inGame = false;       // the game folder holds a usable copy
+    bool Available() const { return !besideProgram.empty() || inGame; }
+};
+TPreviewPlayer FindPreviewPlayer(const std::string& programDir, const std::string& gameFolder);

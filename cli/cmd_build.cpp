@@ -13,6 +13,7 @@
 #include "playerfiles.h"
 #include "programfolder.h"
 #include "quoting.h"
+#include "xmlfileread.h"
 #include "xmlparser.h"
 
 namespace {
@@ -53,19 +54,17 @@ std::optional<TColor> parseColour(const std::string& text)
     return colour;
 }
 
-// Loads an XML input as its picker does and fills the list when the root is the expected
+// Reads an XML input as its picker does and fills the list when the root is the expected
 // one. A file that does not load is reported, and nothing may be built from it.
 bool collectMedia(const std::string& file, TXMLFileKind kind, TMediaList& list, TXMLPickOutcome& outcome,
                   std::ostream& out)
 {
     TXMLDoc doc;
-    if (!LoadReportingErrors(doc, file, out))
+    const TXMLRead read = ReadXMLFile(doc, file, kind, list);
+    outcome = read.outcome;
+    if (read.outcome == TXMLPickOutcome::NotLoaded) {
+        PrintLoadError(file, read, out);
         return false;
-    if (const TXMLNode* root = ExpectedRoot(doc, kind)) {
-        ScanMedia(kind, *root, ExtractFilePath(file, TPathRules::Native()), list);
-        outcome = TXMLPickOutcome::Scanned;
-    } else {
-        outcome = TXMLPickOutcome::WrongRoot;
     }
     return true;
 }

@@ -15,7 +15,7 @@
 #include "pathrules.h"
 #include "quoting.h"
 #include "scans.h"
-#include "xmlparser.h"
+#include "xmlfileread.h"
 
 namespace {
 
@@ -42,13 +42,6 @@ void warnNeither(const std::string& file, std::ostream& out)
 bool checkFile(const std::string& file, std::ostream& out)
 {
     TXMLDoc doc;
-    if (!LoadReportingErrors(doc, file, out))
-        return false;
-    const std::optional<TXMLFileKind> kind = KindOf(doc);
-    if (!kind) {
-        warnNeither(file, out);
-        return true;
-    }
     TMediaList list;
     std::map<std::string, TNamedAt, LessIgnoringCase> named;
     std::map<std::string, std::int32_t> spelledAt; // each spelling's first line, letter case kept
@@ -60,8 +53,17 @@ bool checkFile(const std::string& file, std::ostream& out)
         if (at.byUse[useIndex(use)] == 0)
             at.byUse[useIndex(use)] = node.Line();
     };
-    ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list, source);
-    out << file << (*kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ") << list.Count()
+    const TXMLRead read = ReadXMLFile(doc, file, std::nullopt, list, source);
+    if (read.outcome == TXMLPickOutcome::NotLoaded) {
+        PrintLoadError(file, read, out);
+        return false;
+    }
+    if (read.outcome == TXMLPickOutcome::WrongRoot) {
+        warnNeither(file, out);
+        return true;
+    }
+    const TXMLFileKind kind = *read.kind;
+    out << file << (kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ") << list.Count()
         << " media\n";
     bool complete = true;
     for (const std::string& entry : list) {

@@ -1,10 +1,8 @@
 // quelvor-cli media FILE: the media list a pick of FILE gives the window.
 #include "commands.h"
-#include "quoting.h"
 #include "medialist.h"
-#include "pathrules.h"
-#include "scans.h"
-#include "xmlparser.h"
+#include "quoting.h"
+#include "xmlfileread.h"
 
 int RunMedia(const Args& args, std::ostream& out, std::ostream& err)
 {
@@ -15,22 +13,16 @@ int RunMedia(const Args& args, std::ostream& out, std::ostream& err)
     const std::string& file = args[0];
     TXMLDoc doc;
     TMediaList list;
-    int status = 0;
-    std::string error;
-    try {
-        doc.LoadFromFile(file);
-        if (const std::optional<TXMLFileKind> kind = KindOf(doc))
-            ScanMedia(*kind, doc.Nodes().Items(0), ExtractFilePath(file, TPathRules::Native()), list);
-    } catch (const EXMLException& e) {
-        error = e.what();
-        status = 1;
-    } catch (const EXMLFileError& e) {
-        err << "quelvor-cli: " << e.what() << '\n';
+    const TXMLRead read = ReadXMLFile(doc, file, std::nullopt, list);
+    if (read.fileError) {
+        err << "quelvor-cli: " << read.error << '\n';
         return 2;
     }
     for (const std::string& entry : list)
         out << Quote(entry) << '\n';
-    if (status != 0)
-        out << "error " << Quote(error) << '\n' << "line " << doc.Line() << '\n';
-    return status;
+    if (read.outcome == TXMLPickOutcome::NotLoaded) {
+        out << "error " << Quote(read.error) << '\n' << "line " << read.line << '\n';
+        return 1;
+    }
+    return 0;
 }

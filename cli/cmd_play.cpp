@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "logqueue.h"
 #include "playerfiles.h"
+#include "previewlimits.h"
 #include "previewserver.h"
 #include "programfolder.h"
 #include "quoting.h"
@@ -24,9 +25,6 @@ namespace {
 
 const char* const kUsage = "usage: quelvor-cli play DIR [PAGE]\n";
 
-// Request lines waiting for stdout; more are dropped and counted. A page load is about ten
-// requests, so this rides out a terminal paused with Ctrl+S for a long while.
-constexpr std::size_t kQueuedLines = 1024;
 // From Ctrl+C to the end of the program, whether or not anyone reads what it prints: well
 // within the second a user waits for.
 constexpr std::chrono::milliseconds kExitWithin{500};
@@ -77,6 +75,8 @@ std::string methodText(const std::string& method)
 
 std::string requestLine(const TPreviewRequest& request)
 {
+    if (request.status == 0)
+        return "error " + Quote(request.note);
     std::string line = "request " + methodText(request.method) + ' ' + Quote(request.path) + ' ' +
                        std::to_string(request.status);
     if (!request.note.empty())
@@ -120,8 +120,8 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
         page = pages.front();
     }
 
-    const std::string player = PlayerFolderBeside(ProgramFolder());
-    if (player.empty() && !PlayerFolderUsable((folder / PlayerFolderName).string()))
+    const TPreviewPlayer player = FindPreviewPlayer(ProgramFolder(), folder.string());
+    if (!player.Available())
         err << "quelvor-cli play: warning: no browser player beside quelvor-cli nor in the game folder; "
                "a browser without Flash will show nothing\n";
 
@@ -140,9 +140,9 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
     // a terminal paused with Ctrl+S) then holds up that thread alone, never serving or stopping.
     // The lines that say what play is doing are never dropped.
     TLogQueue<std::string> output(
-        kQueuedLines, [&out](const std::string& line) { out << line << std::endl; },
+        preview_limits::kLogQueueCapacity, [&out](const std::string& line) { out << line << std::endl; },
         [&out](std::size_t count) { out << notLoggedLine(count) << std::endl; });
-    TPreviewServer server(folder.string(), player);
+    TPreviewServer server(folder.string(), player.besideProgram);
     server.SetRequestLog([&output](const TPreviewRequest& request) { output.Push(requestLine(request)); },
                          [&output](std::size_t count) { output.PushAlways(notLoggedLine(count)); });
     server.Start();

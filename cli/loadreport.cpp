@@ -1,15 +1,9 @@
 #include "loadreport.h"
 
-bool LoadReportingErrors(TXMLDoc& doc, const std::string& file, std::ostream& out)
+void PrintLoadError(const std::string& file, const TXMLRead& read, std::ostream& out)
 {
-    try {
-        doc.LoadFromFile(file);
-    } catch (const EXMLException& e) {
-        out << file << ':' << doc.Line() << ": error: " << e.what() << '\n';
-        return false;
-    } catch (const EXMLFileError& e) {
-        out << file << ": error: " << e.what() << '\n';
-        return false;
-    }
-    return true;
+    if (read.fileError)
+        out << file << ": error: " << read.error << '\n';
+    else
+        out << file << ':' << read.line << ": error: " << read.error << '\n';
 }

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "xmlparser.h"
+#include "xmlfileread.h"
 
-// False, with the fault printed to `out`, when the file does not load.
-bool LoadReportingErrors(TXMLDoc& doc, const std::string& file, std::ostream& out);
+// Prints why `file` did not load.
+void PrintLoadError(const std::string& file, const TXMLRead& read, std::ostream& out);

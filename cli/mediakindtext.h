@@ -5,9 +5,6 @@
 
 #include "mediakind.h"
 
-// "a WAV sound", "an Ogg sound", "a BMP picture", "a Flash movie", "an empty file"...
-std::string KindPhrase(TMediaKind kind);
-
 // "a WAV sound; the engine plays MP3 sounds only", and the like for pictures: why the engine
 // cannot load a file of `kind` named for `use`.
 std::string UnloadableWhy(TMediaUse use, TMediaKind kind);

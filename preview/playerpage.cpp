@@ -1,5 +1,6 @@
 #include "playerpage.h"
 
+#include "pageinsertion.h"
 #include "playerfiles.h"
 
 std::string PlayerConfigScript()
@@ -15,6 +16,6 @@ std::string AddPlayerToPage(const std::string& page)
     if (own != std::string::npos)
         return InsertAt(page, own, PlayerConfigScript());
     // From the server's root, so that a page in a subfolder finds it too.
-    return InsertBeforeHeadEnd(page, PlayerConfigScript() + "<script src=\"/" + PlayerFolderName +
-                                         "/ruffle.js\"></script>");
+    return InsertBeforeHeadEnd(page, PlayerConfigScript() + "<script src=\"/" + PlayerFolderName + "/" +
+                                         PlayerScriptName + "\"></script>");
 }

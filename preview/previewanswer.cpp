@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "byterange.h"
 #include "contenttypes.h"
+#include "examinedfile.h"
 #include "playerfiles.h"
 #include "previewlimits.h"
 #include "servedpath.h"
@@ -139,12 +141,18 @@ TAnswer Answer(const http::request<http::empty_body>& request, const TServedFold
         plain(answer, http::status::forbidden, "Forbidden");
         return done();
     }
-    struct stat info {};
-    const int fd = served.kind == TServedKind::File ? OpenRegularFile(served.file, info) : -1;
-    if (fd < 0) {
+    // What was resolved may have been swapped since for something else of the same name: a
+    // FIFO, whose open would wait for a writer for ever, or a device. The examined file is
+    // what is served, or nothing.
+    std::optional<TExaminedFile> examined;
+    if (served.kind == TServedKind::File)
+        examined.emplace(served.file.string());
+    if (!examined || examined->Kind() != TFileKind::Regular) {
         plain(answer, http::status::not_found, "Not Found");
         return done();
     }
+    const struct stat info = examined->Status();
+    const int fd = examined->ReleaseDescriptor();
     answer.file.native_handle(fd);
     const auto size = static_cast<std::uint64_t>(info.st_size);
 

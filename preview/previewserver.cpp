@@ -68,9 +68,22 @@ public:
             try {
                 io_.run();
                 return;
-            } catch (const std::exception&) {
-                // One connection's failure (memory, say) must not end the preview.
+            } catch (const std::exception& e) {
+                // One connection's failure (memory, say) must not end the preview; the log
+                // says what was dropped.
+                dropped(e.what());
+            } catch (...) {
+                dropped("of an unknown kind");
             }
+        }
+    }
+
+    // Logged, if the log can still take it: nothing may leave the I/O thread from here.
+    void dropped(const char* what) noexcept
+    {
+        try {
+            answered_({{}, {}, 0, std::string("a connection was dropped after an error: ") + what});
+        } catch (...) {
         }
     }
 

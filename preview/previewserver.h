@@ -28,6 +28,8 @@ private:
     TPreviewFailure kind_;
 };
 
+// One request answered; or, with status 0, no request but something the server had to give
+// up, said in `note`.
 struct TPreviewRequest {
     std::string method;
     std::string path; // decoded, without the query

@@ -1,8 +1,5 @@
 #include "servedpath.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <system_error>
@@ -74,19 +71,4 @@ TServedPath ResolveServedPath(const fs::path& root, const std::string& requestPa
     if (!fs::is_regular_file(file, ec))
         return {TServedKind::NotFound, {}};
     return {TServedKind::File, file};
-}
-
-int OpenRegularFile(const fs::path& file, struct stat& info)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    // O_NONBLOCK was for the open only: reads of a regular file go on as usual without it.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }

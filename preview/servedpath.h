@@ -1,8 +1,6 @@
 // Which file on disk a request path names, kept inside one folder.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,12 +23,6 @@ struct TServedPath {
 // names before it are. Symlinks are followed, but only to files that are themselves inside
 // `root`.
 TServedPath ResolveServedPath(const std::filesystem::path& root, const std::string& requestPath);
-
-// `file` opened for reading, its descriptor, when it is a regular file still; -1 otherwise.
-// What ResolveServedPath found may have been swapped since for something else of the same
-// name: a FIFO, whose open would wait for a writer for ever, or a device. So the open never
-// waits, and what it opened is checked. `info` gets the file's status.
-int OpenRegularFile(const std::filesystem::path& file, struct stat& info);
 
 // The decoded path of a request target in origin form ("/a%20b?x" gives "/a b"): the query is
 // dropped and every %XX is decoded. Nothing when the target does not start with "/" or has a

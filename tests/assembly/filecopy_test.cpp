@@ -126,20 +126,20 @@ TEST(FileCopy, ASymlinkTargetIsReplacedNotWrittenThrough)
     EXPECT_EQ(ReadTestFile(folder / "elsewhere"), "an unrelated file of the author's");
 }
 
-TEST(FileCopy, FileIdentityFollowsLinksAndSpellings)
+TEST(FileCopy, IdentityFollowsLinksAndSpellings)
 {
     TTempFolder folder;
     WriteTestFile(folder / "a", "1");
     WriteTestFile(folder / "b", "1");
     fs::create_hard_link(folder / "a", folder / "hard");
     fs::create_symlink(folder / "a", folder / "soft");
-    const std::string a = FileIdentity(folder / "a");
-    EXPECT_FALSE(a.empty());
-    EXPECT_EQ(FileIdentity(folder / "hard"), a);
-    EXPECT_EQ(FileIdentity(folder / "soft"), a);
-    EXPECT_EQ(FileIdentity(folder / "./a"), a);
-    EXPECT_NE(FileIdentity(folder / "b"), a);
-    EXPECT_EQ(FileIdentity(folder / "none"), "");
+    const std::optional<TFileIdentity> a = IdentityOf(folder / "a");
+    EXPECT_TRUE(a.has_value());
+    EXPECT_EQ(IdentityOf(folder / "hard"), a);
+    EXPECT_EQ(IdentityOf(folder / "soft"), a);
+    EXPECT_EQ(IdentityOf(folder / "./a"), a);
+    EXPECT_NE(IdentityOf(folder / "b"), a);
+    EXPECT_EQ(IdentityOf(folder / "none"), std::nullopt);
 }
 
 TEST(FileCopy, WriteWholeFileReportsWhetherTheFileCouldBeCreated)

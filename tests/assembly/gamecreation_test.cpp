@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "gamecreation.h"
+#include "pagenames.h"
 #include "filecopy.h"
 #include "tempfolder.h"
 
@@ -46,7 +47,7 @@ protected:
         return in;
     }
 
-    std::string page(const std::string& base) const { return LaunchPageText(base, "preguntas.xml", "taboleiro.xml", kColour); }
+    std::string page(const std::string& base) const { return LaunchPageText(PageNames(base, "preguntas.xml", "taboleiro.xml"), kColour); }
 
     TTempFolder root;
     const fs::path program = root.path() / "program";
@@ -220,7 +221,7 @@ TEST_F(GameCreation, MissingInputsAreSkippedAndThePageIsStillWritten)
               (std::vector<std::string>{root / "elsewhere/vetrolo.swf", author / "none.xml", author.string()}));
     EXPECT_TRUE(report.copied.empty());
     EXPECT_EQ(FolderNames(dest), (std::vector<std::string>{"xogo.html", "xogopreg", "xogotaboleiro"}));
-    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText("xogo", "none.xml", "autor", kColour));
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText(PageNames("xogo", "none.xml", "autor"), kColour));
 }
 
 TEST_F(GameCreation, EntriesWithTheSameFileNameEndAsTheLaterOne)
@@ -281,13 +282,13 @@ TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
     // Each file copied onto itself is in place; the one that would land on another source fails.
     EXPECT_EQ(report.inPlace.size(), 6u);
     for (const TCopyDone& copy : report.inPlace)
-        EXPECT_EQ(FileIdentity(copy.source), FileIdentity(copy.target)) << copy.source;
+        EXPECT_EQ(IdentityOf(copy.source), IdentityOf(copy.target)) << copy.source;
     ASSERT_EQ(report.failed.size(), 1u);
     EXPECT_EQ(report.failed[0].source, (q / "sub/b.png").string());
     EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::SourceOfRun);
     EXPECT_EQ(FolderNames(q), (std::vector<std::string>{"a.png", "b.png", "preguntas.xml", "sub"}));
     EXPECT_EQ(FolderNames(t), (std::vector<std::string>{"fondo.png", "taboleiro.xml"}));
-    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", kColour));
+    EXPECT_EQ(ReadTestFile(dest / "xogo.html"), LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), kColour));
 }
 
 TEST_F(GameCreation, UnwritableDestination)
@@ -489,16 +490,26 @@ TEST(GameNamesTest, FromTheInputsAlone)
     };
     const TCase cases[] = {
         {TPathRules::Posix(), "/d", "xogo.html", "vetrolo.swf",
-         {"/d", "xogo", "xogo.html", "/d/xogo.html", "xogo.html", "/p/vetrolo.swf", "/d/vetrolo.swf", "/d/xogopreg",
-          "/d/xogotaboleiro", "q.xml", "t.xml", "/d/xogopreg/q.xml", "/d/xogotaboleiro/t.xml", "/d/ruffle"}},
+         {.destination = "/d", .baseName = "xogo", .pageName = "xogo.html", .pagePath = "/d/xogo.html",
+          .pageAddress = "xogo.html", .engineSource = "/p/vetrolo.swf", .engineTarget = "/d/vetrolo.swf",
+          .questionsFolderName = "xogopreg", .boardFolderName = "xogotaboleiro", .questionsFolder = "/d/xogopreg",
+          .boardFolder = "/d/xogotaboleiro", .questionsFileName = "q.xml", .boardFileName = "t.xml",
+          .questionsCopy = "/d/xogopreg/q.xml", .boardCopy = "/d/xogotaboleiro/t.xml",
+          .pageEngine = "/d/vetrolo.swf", .playerTarget = "/d/ruffle"}},
         {TPathRules::Posix(), "/d/", "mi xogo", "/e/motor.swf",
-         {"/d", "mi xogo", "mi xogo.html", "/d/mi xogo.html", "mi xogo.html", "/e/motor.swf", "/d/motor.swf",
-          "/d/mi xogopreg", "/d/mi xogotaboleiro", "q.xml", "t.xml", "/d/mi xogopreg/q.xml",
-          "/d/mi xogotaboleiro/t.xml", "/d/ruffle"}},
+         {.destination = "/d", .baseName = "mi xogo", .pageName = "mi xogo.html", .pagePath = "/d/mi xogo.html",
+          .pageAddress = "mi xogo.html", .engineSource = "/e/motor.swf", .engineTarget = "/d/motor.swf",
+          .questionsFolderName = "mi xogopreg", .boardFolderName = "mi xogotaboleiro",
+          .questionsFolder = "/d/mi xogopreg", .boardFolder = "/d/mi xogotaboleiro", .questionsFileName = "q.xml",
+          .boardFileName = "t.xml", .questionsCopy = "/d/mi xogopreg/q.xml",
+          .boardCopy = "/d/mi xogotaboleiro/t.xml", .pageEngine = "/d/vetrolo.swf", .playerTarget = "/d/ruffle"}},
         {TPathRules::Windows(), "C:\\", "a\\b.htm", "vetrolo.swf",
-         {"C:", "a\\b", "a\\b.html", "C:\\a\\b.html", "a/b.html", "/p\\vetrolo.swf", "C:\\vetrolo.swf",
-          "C:\\a\\bpreg", "C:\\a\\btaboleiro", "q.xml", "t.xml", "C:\\a\\bpreg\\q.xml",
-          "C:\\a\\btaboleiro\\t.xml", "C:\\ruffle"}},
+         {.destination = "C:", .baseName = "a\\b", .pageName = "a\\b.html", .pagePath = "C:\\a\\b.html",
+          .pageAddress = "a/b.html", .engineSource = "/p\\vetrolo.swf", .engineTarget = "C:\\vetrolo.swf",
+          .questionsFolderName = "a\\bpreg", .boardFolderName = "a\\btaboleiro", .questionsFolder = "C:\\a\\bpreg",
+          .boardFolder = "C:\\a\\btaboleiro", .questionsFileName = "q.xml", .boardFileName = "t.xml",
+          .questionsCopy = "C:\\a\\bpreg\\q.xml", .boardCopy = "C:\\a\\btaboleiro\\t.xml",
+          .pageEngine = "C:\\vetrolo.swf", .playerTarget = "C:\\ruffle"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.gameName);
@@ -519,12 +530,15 @@ TEST(GameNamesTest, FromTheInputsAlone)
         EXPECT_EQ(n.pageAddress, e.pageAddress);
         EXPECT_EQ(n.engineSource, e.engineSource);
         EXPECT_EQ(n.engineTarget, e.engineTarget);
+        EXPECT_EQ(n.questionsFolderName, e.questionsFolderName);
+        EXPECT_EQ(n.boardFolderName, e.boardFolderName);
         EXPECT_EQ(n.questionsFolder, e.questionsFolder);
         EXPECT_EQ(n.boardFolder, e.boardFolder);
         EXPECT_EQ(n.questionsFileName, e.questionsFileName);
         EXPECT_EQ(n.boardFileName, e.boardFileName);
         EXPECT_EQ(n.questionsCopy, e.questionsCopy);
         EXPECT_EQ(n.boardCopy, e.boardCopy);
+        EXPECT_EQ(n.pageEngine, e.pageEngine);
         EXPECT_EQ(n.playerTarget, e.playerTarget);
     }
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "launchpage.h"
+#include "pageinsertion.h"
+#include "pagenames.h"
 #include "playerfiles.h"
 #include "tempfolder.h"
 
@@ -31,7 +33,7 @@ TEST(LaunchPage, DefaultPageMatchesTheFixtureByteForByte)
 {
     const std::string fixture = ReadTestFile(std::filesystem::path(QUELVOR_ASSEMBLY_FIXTURES) / "xogo.html");
     ASSERT_FALSE(fixture.empty());
-    EXPECT_EQ(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF), fixture);
+    EXPECT_EQ(LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), 0xFFFFFF), fixture);
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -46,7 +48,7 @@ std::vector<std::string> splitLines(const std::string& text)
 
 TEST(LaunchPage, ThirteenLinesWithTheirTrailingBlanks)
 {
-    const std::string text = LaunchPageText("b", "q.xml", "t.xml", 0x030201);
+    const std::string text = LaunchPageText(PageNames("b", "q.xml", "t.xml"), 0x030201);
     const std::vector<std::string> lines = splitLines(text);
     ASSERT_EQ(lines.size(), 13u);
     std::size_t total = 0;
@@ -80,7 +82,7 @@ TEST(LaunchPage, NamesGoInUnescaped)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.base);
-        const std::vector<std::string> lines = splitLines(LaunchPageText(c.base, c.questions, c.board, 0xFFFFFF));
+        const std::vector<std::string> lines = splitLines(LaunchPageText(PageNames(c.base, c.questions, c.board), 0xFFFFFF));
         ASSERT_EQ(lines.size(), 13u);
         EXPECT_EQ(lines[10], c.line11);
     }
@@ -91,8 +93,8 @@ TEST(LaunchPage, WritingReplacesAnEarlierPage)
     TTempFolder folder;
     const std::string page = folder / "xogo.html";
     WriteTestFile(page, std::string(5000, 'x'));
-    WriteLaunchPage(page, "xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF);
-    EXPECT_EQ(ReadTestFile(page), LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0xFFFFFF));
+    WriteLaunchPage(PageNames("xogo", "preguntas.xml", "taboleiro.xml", page), 0xFFFFFF);
+    EXPECT_EQ(ReadTestFile(page), LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), 0xFFFFFF));
     EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"xogo.html"});
 }
 
@@ -114,7 +116,7 @@ TEST(LaunchPage, FailureNamesTheFileAndLeavesNothingBehind)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.page);
         try {
-            WriteLaunchPage(c.page, "xogo", "q.xml", "t.xml", 0xFFFFFF);
+            WriteLaunchPage(PageNames("xogo", "q.xml", "t.xml", c.page), 0xFFFFFF);
             ADD_FAILURE() << "no error raised";
         } catch (const ELaunchPageError& e) {
             EXPECT_NE(std::string(e.what()).find("Unable to create file \"" + c.page + "\""), std::string::npos)
@@ -135,9 +137,9 @@ TEST(LaunchPage, WithThePlayerTheFourthLineLoadsItBeforeTheHeadEnds)
 {
     TTempFolder folder;
     const std::string path = folder / "xogo.html";
-    WriteLaunchPage(path, "xogo", "preguntas.xml", "taboleiro.xml", 0x336699, PlayerScriptLine());
+    WriteLaunchPage(PageNames("xogo", "preguntas.xml", "taboleiro.xml", path), 0x336699, PlayerScriptLine());
     const std::vector<std::string> lines = splitLines(ReadTestFile(path));
-    const std::vector<std::string> plain = splitLines(LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699));
+    const std::vector<std::string> plain = splitLines(LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), 0x336699));
     ASSERT_EQ(lines.size(), 13u);
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (i != 3) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "launchpage.h"
+#include "pagenames.h"
 #include "playerpage.h"
 #include "previewlimits.h"
 #include "previewserver.h"
@@ -168,7 +169,7 @@ struct TGame {
     TTempFolder root;
     const fs::path folder = root.path() / "xogo";
     const fs::path player = root.path() / "ruffle";
-    const std::string page = LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699);
+    const std::string page = LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), 0x336699);
     std::string engine = std::string(558, '\0'); // the size of the stand-in engine
 };
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "launchpage.h"
+#include "pageinsertion.h"
+#include "pagenames.h"
 #include "playerfiles.h"
 #include "playerpage.h"
 #include "previewserver.h"
@@ -39,7 +41,7 @@ protected:
     TTempFolder root;
     const fs::path game = root.path() / "xogo";
     const fs::path player = root.path() / "programa" / "ruffle";
-    const std::string page = LaunchPageText("xogo", "preguntas.xml", "taboleiro.xml", 0x336699);
+    const std::string page = LaunchPageText(PageNames("xogo", "preguntas.xml", "taboleiro.xml"), 0x336699);
     TPreviewServer server{game.string(), player.string()};
     int port = 0;
 };

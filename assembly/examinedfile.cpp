@@ -1,0 +1,135 @@
+#include "examinedfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return TFileIdentity{st.st_dev, st.st_ino};
+}
+
+TExaminedFile::TExaminedFile(std::string path) : path_(std::move(path))
+{
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
+        error_ = errno;
+        if (error_ == ENOENT || error_ == ENOTDIR) {
+            kind_ = TFileKind::Missing;
+            return;
+        }
+        // Opening failed, but the name may still tell what stands there: a folder without the
+        // right to read it is a folder all the same, a socket is never a file.
+        if (::stat(path_.c_str(), &status_) == 0) {
+            if (S_ISDIR(status_.st_mode)) {
+                kind_ = TFileKind::Folder;
+                error_ = 0;
+                return;
+            }
+            if (!S_ISREG(status_.st_mode)) {
+                kind_ = TFileKind::Other;
+                error_ = 0;
+                return;
+            }
+        }
+        kind_ = TFileKind::Unreadable;
+        return;
+    }
+    if (::fstat(fd_, &status_) != 0) {
+        error_ = errno;
+        kind_ = TFileKind::Unreadable;
+        Close();
+        return;
+    }
+    if (S_ISREG(status_.st_mode)) {
+        // O_NONBLOCK was for the open only: reads of a regular file go on as usual without it.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0 && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+            kind_ = TFileKind::Regular;
+            return;
+        }
+        error_ = errno;
+        kind_ = TFileKind::Unreadable;
+    } else {
+        kind_ = S_ISDIR(status_.st_mode) ? TFileKind::Folder : TFileKind::Other;
+    }
+    Close();
+}
+
+TExaminedFile::TExaminedFile(TExaminedFile&& other) noexcept
+    : path_(std::move(other.path_)), kind_(other.kind_), error_(other.error_), status_(other.status_),
+      fd_(std::exchange(other.fd_, -1)), head_(std::move(other.head_))
+{
+}
+
+TExaminedFile& TExaminedFile::operator=(TExaminedFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        path_ = std::move(other.path_);
+        kind_ = other.kind_;
+        error_ = other.error_;
+        status_ = other.status_;
+        fd_ = std::exchange(other.fd_, -1);
+        head_ = std::move(other.head_);
+    }
+    return *this;
+}
+
+TExaminedFile::~TExaminedFile() { Close(); }
+
+std::optional<TFileIdentity> TExaminedFile::Identity() const
+{
+    if (kind_ == TFileKind::Missing)
+        return std::nullopt;
+    if (status_.st_dev == 0 && status_.st_ino == 0)
+        return std::nullopt; // unreadable, and the name told nothing either
+    return TFileIdentity{status_.st_dev, status_.st_ino};
+}
+
+int TExaminedFile::ReleaseDescriptor() { return std::exchange(fd_, -1); }
+
+void TExaminedFile::Close()
+{
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+}
+
+long TExaminedFile::ReadAt(long long offset, char* buffer, std::size_t size)
+{
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return -1;
+    }
+    ssize_t got;
+    do
+        got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        error_ = errno;
+    return static_cast<long>(got);
+}
+
+std::string_view TExaminedFile::Head()
+{
+    if (head_)
+        return *head_;
+    head_.emplace();
+    if (kind_ != TFileKind::Regular)
+        return *head_;
+    head_->resize(MaxHead);
+    const long got = ReadAt(0, head_->data(), MaxHead);
+    if (got < 0) {
+        kind_ = TFileKind::Unreadable;
+        head_->clear();
+        Close();
+        return *head_;
+    }
+    head_->resize(static_cast<std::size_t>(got));
+    return *head_;
+}

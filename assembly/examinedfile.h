@@ -1,0 +1,78 @@
+// A file looked at once. It is opened without waiting (a named pipe nobody writes to must not
+// hold the caller) and its status is taken from the open descriptor, so that its kind, its
+// identity, its first bytes and what is copied from it are all of one and the same file, even
+// if its name is given to another file meanwhile.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Which file a path reaches: equal for two paths that reach the same file, by any spelling,
+// symbolic link or hard link.
+struct TFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(const TFileIdentity&) const = default;
+    bool operator<(const TFileIdentity& other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
+// The identity of what `path` names now (a stat, no open); none when it names nothing.
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
+
+enum class TFileKind {
+    Missing,    // nothing of that name, or a folder on the way is missing
+    Regular,    // a file that is open for reading
+    Folder,     // a folder, readable or not
+    Other,      // a pipe, a device, a socket: nothing a game can carry
+    Unreadable, // there, but the system refuses to open it; Error() says why
+};
+
+class TExaminedFile {
+public:
+    explicit TExaminedFile(std::string path);
+    TExaminedFile(TExaminedFile&& other) noexcept;
+    TExaminedFile& operator=(TExaminedFile&& other) noexcept;
+    TExaminedFile(const TExaminedFile&) = delete;
+    TExaminedFile& operator=(const TExaminedFile&) = delete;
+    ~TExaminedFile();
+
+    const std::string& Path() const { return path_; }
+    TFileKind Kind() const { return kind_; }
+    // The system's error number for a missing or unreadable file; 0 otherwise.
+    int Error() const { return error_; }
+    // The status from the open descriptor, or from the name when it could not be opened; all
+    // zeros for a missing file.
+    const struct stat& Status() const { return status_; }
+    std::optional<TFileIdentity> Identity() const;
+
+    // Open for reading while the file is Regular; -1 otherwise, or once closed or released.
+    int Descriptor() const { return fd_; }
+    // The descriptor becomes the caller's, to close.
+    int ReleaseDescriptor();
+    void Close();
+
+    // Reads from the file at `offset` into `buffer`, retrying when interrupted; the bytes read,
+    // or -1 with the reason in Error().
+    long ReadAt(long long offset, char* buffer, std::size_t size);
+    // Its first bytes, up to `MaxHead`, read once; empty for anything but a Regular file. A
+    // read that fails leaves the file Unreadable.
+    std::string_view Head();
+    static constexpr std::size_t MaxHead = 512;
+
+private:
+    std::string path_;
+    TFileKind kind_ = TFileKind::Missing;
+    int error_ = 0;
+    struct stat status_ {};
+    int fd_ = -1;
+    std::optional<std::string> head_;
+};

@@ -1,0 +1,44 @@
+// What a game is made from: the five texts of the window (or quelvor-cli build's options),
+// the colour, and the media lists the two XML files gave when they were read.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "medialist.h"
+#include "pathrules.h"
+#include "tcolor.h"
+
+// The engine's file name: the default engine lies beside the program under it, and the page
+// always loads it under it, whatever name a chosen engine is copied as.
+inline constexpr const char* EngineFileName = "vetrolo.swf";
+
+// What became of an XML file when it was read: its media are listed only when it loaded and
+// began with the root its kind needs.
+enum class TXMLPickOutcome { Scanned, WrongRoot, NotLoaded };
+
+struct TGameInputs {
+    std::string questionsFile; // full path of the questions file
+    std::string boardFile;     // full path of the board file
+    std::string engine;        // EngineFileName alone means the engine beside the program
+    std::string gameName;      // as typed: the page and the media folders are named after it
+    std::string destination;   // the folder the game goes into
+    TColor colour = 0xFFFFFF;  // the page's background
+    TMediaList questionsMedia; // what the questions file names
+    TMediaList boardMedia;     // what the board file names
+    TXMLPickOutcome questionsPick = TXMLPickOutcome::Scanned;
+    TXMLPickOutcome boardPick = TXMLPickOutcome::Scanned;
+    std::string programDir; // folder of the running program
+    // The browser player's folder, copied into the game beside the page, which then loads it.
+    // Empty: the game is made for a Flash player alone.
+    std::string playerFolder;
+    TPathRules rules = TPathRules::Native();
+};
+
+// The five texts a game needs, in the order they are checked.
+enum class TGameInput { QuestionsFile, BoardFile, Engine, GameName, Destination };
+
+// The first of the five texts that is empty (blanks count as text), if any.
+std::optional<TGameInput> FirstEmptyInput(const TGameInputs& inputs);
+// The input check: every one of the five texts holds something.
+inline bool GameInputsComplete(const TGameInputs& inputs) { return !FirstEmptyInput(inputs); }

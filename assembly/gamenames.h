@@ -1,0 +1,32 @@
+// Every name a game's parts get, formed from the inputs alone, before anything is written.
+#pragma once
+
+#include <string>
+
+#include "gameinputs.h"
+
+// Appended to the base name for the two media folders: "xogo" gives xogopreg and xogotaboleiro.
+inline constexpr const char* QuestionsFolderSuffix = "preg";
+inline constexpr const char* BoardFolderSuffix = "taboleiro";
+
+struct TGameNames {
+    std::string destination; // one trailing separator dropped
+    std::string baseName;    // the game name without its extension
+    std::string pageName;    // the game name with the extension ".html"
+    std::string pagePath;
+    std::string pageAddress; // the page below the destination, with "/" between names
+    std::string engineSource;
+    std::string engineTarget;
+    std::string questionsFolderName; // base name + "preg", as the page names it
+    std::string boardFolderName;     // base name + "taboleiro"
+    std::string questionsFolder;     // in the destination
+    std::string boardFolder;
+    std::string questionsFileName;
+    std::string boardFileName;
+    std::string questionsCopy; // where the questions file goes: the file the page names
+    std::string boardCopy;
+    std::string pageEngine;   // the engine the page loads: EngineFileName beside the page
+    std::string playerTarget; // the player's folder inside the game
+};
+
+TGameNames GameNames(const TGameInputs& inputs);
