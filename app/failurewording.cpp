@@ -16,7 +16,6 @@ QString galicianSystemError(int error)
     case EMFILE:
     case ENFILE: return QStringLiteral("hai demasiados arquivos abertos");
     case ELOOP: return QStringLiteral("hai demasiadas ligazóns simbólicas no camiño");
-    case EFBIG: return QStringLiteral("o arquivo é demasiado grande");
     case EBUSY:
     case ETXTBSY: return QStringLiteral("o arquivo está en uso");
     case EEXIST: return QStringLiteral("xa existe un arquivo con ese nome");
@@ -43,6 +42,15 @@ QString GalicianReason(const TFailureReason& reason)
     case TFailureKind::PermissionDenied: return QStringLiteral("non hai permiso");
     case TFailureKind::ReadOnlyFileSystem: return QStringLiteral("o disco só se pode ler");
     case TFailureKind::NameTooLong: return QStringLiteral("o nome é demasiado longo");
+    case TFailureKind::NotMedia:
+        return QStringLiteral("está fóra do cartafol do arquivo XML e non é unha imaxe, un son nin unha animación Flash, "
+                              "así que non se leva ao xogo");
+    case TFailureKind::NameRefused:
+        return QStringLiteral("o disco non admite este nome, como lles pasa ás memorias USB e aos discos de Windows "
+                              "con algúns caracteres");
+    case TFailureKind::FileTooLarge:
+        return QStringLiteral("o arquivo é demasiado grande para este disco (nun disco FAT32, como moitas memorias USB, "
+                              "ningún arquivo pode pasar de 4 GB)");
     case TFailureKind::System: break;
     }
     if (reason.error == 0)
@@ -77,4 +85,18 @@ QString GalicianPreviewError(const EPreviewError& error)
     case TPreviewFailure::NoFreePort: return QStringLiteral("non se puido abrir un porto en 127.0.0.1");
     }
     return QString::fromStdString(error.what());
+}
+
+QString GalicianGameNameFault(const QString& name, TGameNameFault fault)
+{
+    switch (fault) {
+    case TGameNameFault::Separator:
+        return QStringLiteral("O nome do xogo «") + name +
+               QStringLiteral("» non pode levar «/», «\\» nin «:», porque con eles o xogo quedaría fóra do cartafol de "
+                              "destino. Escolla outro nome.");
+    case TGameNameFault::NoName: break;
+    }
+    return QStringLiteral("O nome do xogo «") + name +
+           QStringLiteral("» non lle deixa ningún nome ao xogo: antes da extensión ten que haber algo que non sexa "
+                          "«.» nin «..». Escolla outro nome.");
 }

@@ -6,6 +6,7 @@
 
 #include "failurereason.h"
 #include "launchpage.h"
+#include "namerules.h"
 #include "previewserver.h"
 
 QString GalicianReason(const TFailureReason& reason);
@@ -14,6 +15,9 @@ QString GalicianReason(const TFailureReason& reason);
 QString GalicianPageError(const ELaunchPageError& error);
 
 QString GalicianPreviewError(const EPreviewError& error);
+
+// Why the game name `name` is refused, and what a game name cannot hold.
+QString GalicianGameNameFault(const QString& name, TGameNameFault fault);
 
 // An error no handler expected: in Galician where its kind is known (memory, a system
 // error), else its own text, which is better than nothing.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "failurewording.h"
+#include "pathrules.h"
 
 namespace {
 
@@ -37,6 +38,18 @@ QString misnamedLine(const TMediaKindProblem& p)
                               : QStringLiteral(" coa extensión ") + q(std::string(extension)) + QLatin1Char(')'));
 }
 
+QString stickWhy(const TStickProblem& problem)
+{
+    switch (problem.why) {
+    case TStickRefusal::Character: return QStringLiteral("leva «") + QChar::fromLatin1(problem.character) + QStringLiteral("»");
+    case TStickRefusal::ControlCharacter: return QStringLiteral("leva un carácter de control");
+    case TStickRefusal::TrailingDot: return QStringLiteral("remata nun punto");
+    case TStickRefusal::TrailingBlank: return QStringLiteral("remata nun espazo");
+    case TStickRefusal::ReservedName: return QStringLiteral("é un nome reservado");
+    }
+    return {};
+}
+
 // Adds a heading and as many of `paths` as there is room for.
 void listSome(QStringList& lines, const QString& heading, const QStringList& paths, std::size_t& room)
 {
@@ -55,13 +68,26 @@ void listSome(QStringList& lines, const QString& heading, const QStringList& pat
 
 QString MediaReportText(const TGameReport& report, bool pageWritten)
 {
-    QStringList wrongRoot, notLoaded;
+    QStringList wrongRoot, notLoaded, noAttributes;
     for (const TXMLFileProblem& problem : report.xmlProblems) {
-        if (problem.outcome == TXMLPickOutcome::WrongRoot)
-            wrongRoot << q(problem.file) + QStringLiteral(" (debe comezar por <") + QString::fromLatin1(ExpectedRootName(problem.kind)) +
-                             QStringLiteral(">)");
-        else
-            notLoaded << q(problem.file);
+        switch (problem.read.outcome) {
+        case TXMLPickOutcome::WrongRoot:
+            wrongRoot << q(problem.file) + QStringLiteral(" (debe comezar por <") +
+                             QString::fromLatin1(ExpectedRootName(problem.kind)) + QStringLiteral(">)");
+            break;
+        case TXMLPickOutcome::NotLoaded:
+            notLoaded << (problem.read.fileError || problem.read.line <= 0
+                              ? q(problem.file)
+                              : q(problem.file) + QStringLiteral(" (liña %1)").arg(problem.read.line));
+            break;
+        case TXMLPickOutcome::RootWithoutAttributes:
+            if (problem.read.unlisted > 0)
+                noAttributes << q(problem.file) + (problem.read.unlisted == 1
+                                                       ? QStringLiteral(" (nomea 1 arquivo)")
+                                                       : QStringLiteral(" (nomea %1 arquivos)").arg(problem.read.unlisted));
+            break;
+        case TXMLPickOutcome::Scanned: break;
+        }
     }
     // The engine or an XML file that is not there breaks the game as surely as a picture.
     QStringList missing;
@@ -71,6 +97,12 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         missing << q(path);
     if (!report.pageEngineMissing.empty())
         missing << q(report.pageEngineMissing) + QStringLiteral(" (o motor que carga a páxina do xogo)");
+    QStringList folders;
+    for (const TFolderEntry& folder : report.folders)
+        folders << q(folder.entry) + (folder.emptyName ? QStringLiteral(" (nome baleiro)") : QString());
+    QStringList outside;
+    for (const std::string& entry : report.outside)
+        outside << q(entry);
     QStringList failed;
     for (const TCopyFailure& failure : report.failed)
         failed << q(failure.source) + QStringLiteral(" → ") + q(failure.target) + QStringLiteral(" (") +
@@ -78,20 +110,44 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     QStringList twins;
     for (const TCaseTwin& twin : report.caseTwins)
         twins << q(twin.dropped) + QStringLiteral(" (como ") + q(twin.kept) + QLatin1Char(')');
+    QStringList caseNamesakes;
+    for (const TCaseTwin& namesake : report.caseNamesakes)
+        caseNamesakes << q(namesake.dropped) + QStringLiteral(" (como ") + q(namesake.kept) + QLatin1Char(')');
     QStringList unloadable, misnamed;
     for (const TMediaKindProblem& p : report.unloadable)
         unloadable << unloadableLine(p);
     for (const TMediaKindProblem& p : report.misnamed)
         misnamed << misnamedLine(p);
+    QStringList stick, web;
+    for (const TStickName& name : report.stickNames)
+        stick << q(name.name) + QStringLiteral(" (") + stickWhy(name.problem) + QLatin1Char(')');
+    for (const TWebName& name : report.webNames)
+        web << q(name.name) + QStringLiteral(" (leva «") + QChar::fromLatin1(name.character) + QStringLiteral("»)");
     QStringList replaced;
     for (const TReplacedCopy& copy : report.replaced)
         replaced << q(copy.target) + QStringLiteral(": quedou a copia de ") + q(copy.later) + QStringLiteral(", non a de ") +
                         q(copy.earlier);
 
-    const std::size_t total = static_cast<std::size_t>(wrongRoot.size() + notLoaded.size() + missing.size() +
-                                                       failed.size() + twins.size() + replaced.size() +
-                                                       unloadable.size() + misnamed.size());
-    if (total == 0)
+    // What is said of the game as a whole, beside the lists.
+    QStringList notes;
+    if (!report.cutExtension.empty())
+        notes << QStringLiteral("O xogo chamarase «") + q(ExtractFileName(report.pagePath)) +
+                     QStringLiteral("»: tomouse «") + q(report.cutExtension) + QStringLiteral("» pola extensión do nome.");
+    if (report.replacedPage)
+        notes << (report.replacedPage->empty()
+                      ? QStringLiteral("Substituíuse unha páxina do mesmo nome que non era dun xogo: ")
+                      : QStringLiteral("Substituíuse a páxina doutro xogo do mesmo nome: ")) +
+                     q(report.pagePath);
+    if (report.flushFailure)
+        notes << QStringLiteral("Non se puido asegurar que o xogo quedase gardado no disco (") +
+                     GalicianReason(*report.flushFailure) + QStringLiteral(").");
+
+    const QStringList* const lists[] = {&wrongRoot, &notLoaded, &noAttributes, &missing, &folders, &outside, &failed,
+                                        &twins, &caseNamesakes, &replaced, &unloadable, &misnamed, &stick, &web};
+    std::size_t total = 0;
+    for (const QStringList* list : lists)
+        total += static_cast<std::size_t>(list->size());
+    if (total == 0 && notes.isEmpty())
         return {};
     std::size_t room = MediaReportListed;
     // A misnamed file the engine loads all the same leaves the game complete: worth a look only.
@@ -99,18 +155,34 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
                             : GameComplete(report) ? QStringLiteral("O xogo creouse, pero convén revisar isto.")
                                                    : QStringLiteral("O xogo creouse, pero está incompleto.");
     QStringList lines{heading};
+    for (const QString& note : notes)
+        lines << QString() << note;
     listSome(lines, QStringLiteral("Estes arquivos XML non comezan polo elemento que lles corresponde, así que non se buscaron os arquivos que nomean:"),
              wrongRoot, room);
     listSome(lines, QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:"),
              notLoaded, room);
+    listSome(lines,
+             QStringLiteral("Estes arquivos de preguntas comezan por <xogo> sen ningún atributo, así que non se buscaron os arquivos que nomean:"),
+             noAttributes, room);
     listSome(lines, QStringLiteral("Non existen estes arquivos:"), missing, room);
+    listSome(lines, QStringLiteral("Estes nomes son de cartafoles, non de arquivos, así que non se copiou nada por eles:"),
+             folders, room);
+    listSome(lines, QStringLiteral("Estes arquivos están fóra do cartafol do arquivo XML:"), outside, room);
     listSome(lines, QStringLiteral("Non se puideron copiar estes arquivos:"), failed, room);
     listSome(lines,
              QStringLiteral("Non se copiaron estes arquivos porque só se diferencian doutro nas maiúsculas e minúsculas:"),
              twins, room);
+    listSome(lines,
+             QStringLiteral("Non se copiaron estes arquivos porque o seu nome só se diferencia do doutro arquivo do xogo "
+                            "nas maiúsculas e minúsculas, e unha memoria USB ou un disco de Windows tomaríaos polo mesmo:"),
+             caseNamesakes, room);
     listSome(lines, QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"), replaced, room);
     listSome(lines, QStringLiteral("O motor non pode cargar estes arquivos:"), unloadable, room);
     listSome(lines, QStringLiteral("A extensión destes arquivos non corresponde ao seu contido:"), misnamed, room);
+    listSome(lines, QStringLiteral("Estes nomes non se poden copiar a unha memoria USB nin a un disco de Windows:"), stick,
+             room);
+    listSome(lines, QStringLiteral("Un navegador non pode pedir estes arquivos a un servidor web; cámbielles o nome:"), web,
+             room);
     const std::size_t listed = MediaReportListed - room;
     if (total > listed)
         lines << QString() << QStringLiteral("… e %1 máis.").arg(total - listed);

@@ -271,7 +271,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& folder, TXMLPickOutcome& outcome,
+void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& folder, TXMLRead& read,
                      TXMLFileKind kind, void (TForm1::*scan)(const TXMLNode&))
 {
     abrexml.Filter = xmlFilter;
@@ -280,16 +280,15 @@ void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& fold
     list.Clear();
     editControl->setText(abrexml.FileName);
     const std::string path = abrexml.FileName.toStdString();
-    outcome = TXMLPickOutcome::NotLoaded;
+    read = TXMLRead{};
+    read.outcome = TXMLPickOutcome::NotLoaded;
     try {
         folder = ExtractFilePath(path);
-        outcome = ReadXMLFile(*docxml, path, kind, [this, scan](TXMLFileKind, const TXMLNode& root) {
-                      (this->*scan)(root);
-                  }).outcome;
+        read = ReadXMLFile(*docxml, path, kind, [this, scan](TXMLFileKind, const TXMLNode& root) { (this->*scan)(root); });
     } catch (...) {
-        outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
+        read.outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
     }
-    if (outcome == TXMLPickOutcome::NotLoaded)
+    if (read.outcome == TXMLPickOutcome::NotLoaded)
         showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);
 }
 
@@ -383,8 +382,14 @@ void TForm1::SpeedButton8Click()
 
 void TForm1::SpeedButton1Click()
 {
-    if (!GameInputsComplete(gameInputs()))
+    const TGameInputs inputs = gameInputs();
+    if (!GameInputsComplete(inputs))
         return;
+    // Refused before anything is written: the name picks where the game goes.
+    if (const std::optional<TGameNameFault> fault = GameNameFault(inputs.gameName)) {
+        showMessage(GalicianGameNameFault(Edit4->text(), *fault), TMessageIcon::Warning);
+        return;
+    }
     if (CheckBox1->isChecked() && PlayerFolderBeside(programDir_.toStdString()).empty()) {
         showNoPlayer(QStringLiteral("Non se creou o xogo."));
         return;
@@ -420,8 +425,8 @@ TGameInputs TForm1::gameInputs() const
     inputs.colour = corfondo->Color();
     inputs.questionsMedia = *listapreg;
     inputs.boardMedia = *listatab;
-    inputs.questionsPick = lecturapreg;
-    inputs.boardPick = lecturatab;
+    inputs.questionsRead = lecturapreg;
+    inputs.boardRead = lecturatab;
     inputs.programDir = programDir_.toStdString();
     if (CheckBox1->isChecked()) {
         inputs.playerFolder = PlayerFolderBeside(inputs.programDir);

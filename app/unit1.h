@@ -69,8 +69,8 @@ public:
     std::string barra;
     std::unique_ptr<TXMLDoc> docxml;
     // What the last pick of each XML file found, for the report of "Crear xogo".
-    TXMLPickOutcome lecturapreg = TXMLPickOutcome::Scanned;
-    TXMLPickOutcome lecturatab = TXMLPickOutcome::Scanned;
+    TXMLRead lecturapreg;
+    TXMLRead lecturatab;
 
     // What the last "Crear xogo" did, as far as it got.
     TGameReport informe;
@@ -110,7 +110,7 @@ private:
     void wire(QToolButton* button, void (TForm1::*handler)());
     // Runs a handler to its end: nothing it raises reaches Qt's event loop.
     void guarded(const std::function<void()>& handler);
-    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, TXMLPickOutcome& outcome, TXMLFileKind kind,
+    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, TXMLRead& read, TXMLFileKind kind,
                  void (TForm1::*scan)(const TXMLNode&));
     void showMessage(const QString& text, TMessageIcon icon);
     // Tells that no player lies beside the program, naming where it was looked for, and then

@@ -14,6 +14,7 @@ TFailureReason ReasonFromError(int error)
     case EROFS: return {TFailureKind::ReadOnlyFileSystem, error};
     case ENAMETOOLONG: return {TFailureKind::NameTooLong, error};
     case EISDIR: return {TFailureKind::FolderInTheWay, error};
+    case EFBIG: return {TFailureKind::FileTooLarge, error};
     default: return {TFailureKind::System, error};
     }
 }
@@ -28,6 +29,10 @@ std::string FailureText(const TFailureReason& reason)
     case TFailureKind::GameXMLCopy: return "the target is the game's copy of its XML file";
     case TFailureKind::NotRegularFile: return "not a regular file";
     case TFailureKind::FolderInTheWay: return "a folder stands where the file goes";
+    case TFailureKind::NotMedia:
+        return "it lies outside the XML file's folder and is no picture, sound or Flash movie, so it is not carried "
+               "into the game";
+    case TFailureKind::NameRefused: return "the disk does not take this name";
     default: break;
     }
     // The system's own words where it gave the reason.
@@ -39,6 +44,7 @@ std::string FailureText(const TFailureReason& reason)
     case TFailureKind::PermissionDenied: return "permission denied";
     case TFailureKind::ReadOnlyFileSystem: return "read-only file system";
     case TFailureKind::NameTooLong: return "name too long";
+    case TFailureKind::FileTooLarge: return "file too large for the disk";
     default: return "unknown error";
     }
 }

@@ -15,6 +15,9 @@ enum class TFailureKind {
     PermissionDenied,   // the system refuses access
     ReadOnlyFileSystem, // the file system is mounted read-only
     NameTooLong,        // a name, or the whole path, is longer than the file system allows
+    NotMedia,           // from outside the XML file's folder, and no picture, sound or Flash movie
+    NameRefused,        // the disk refuses the name (a USB stick, a Windows disk)
+    FileTooLarge,       // larger than the disk takes in one file (4 GB on FAT32)
     System,             // any other refusal of the system; `error` holds it
 };
 

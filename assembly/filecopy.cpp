@@ -4,27 +4,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A hidden name in the target's folder. Short and fixed in length, so that it fits wherever
-// the target's own name fits.
+constexpr std::string_view kTempPrefix = ".quelvor-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// A hidden name in the target's folder, short enough to fit wherever the target's own name
+// fits. It carries the process id, so that a later run can tell the file of a run that was
+// killed (which nothing will ever finish) from that of a run still under way.
 std::string tempNameBeside(const std::string& target)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     static constexpr char hex[] = "0123456789abcdef";
-    std::string name = ".quelvor-";
+    std::string name(kTempPrefix);
+    name += std::to_string(::getpid());
+    name += '-';
     std::uint64_t bits = random();
     for (int i = 0; i < 12; ++i, bits >>= 4)
         name.push_back(hex[bits & 15]);
-    name += ".tmp";
+    name += kTempSuffix;
     return (fs::path(target).parent_path() / name).string();
+}
+
+// The process that made a temporary name of ours, or 0 when the name is no such name.
+pid_t tempNameProcess(std::string_view name)
+{
+    if (name.substr(0, kTempPrefix.size()) != kTempPrefix || name.size() < kTempPrefix.size() + kTempSuffix.size() ||
+        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+        return 0;
+    name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || name.size() - dash - 1 != 12)
+        return 0;
+    pid_t pid = 0;
+    for (const char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 1 << 26)
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    for (const char c : name.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return 0;
+    return pid;
 }
 
 
@@ -313,4 +345,31 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureRea
     created = outcome == TFinish::WriteFailed;
     reason = ReasonFromError(error);
     return false;
+}
+
+void RemoveStrayTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = tempNameProcess(entry->d_name);
+        // A run still under way keeps its file; kill() with no signal only asks.
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+std::optional<TFailureReason> FlushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return ReasonFromError(errno);
+    std::optional<TFailureReason> failure;
+    if (::syncfs(fd) != 0)
+        failure = ReasonFromError(errno);
+    ::close(fd);
+    return failure;
 }

@@ -7,6 +7,7 @@
 // renamed into place instead. A failure leaves the earlier file, or none.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,11 @@ bool CopyWholeFile(const std::string& source, const std::string& target, TFailur
 // returns false, puts the reason in `reason`, and sets `created` to whether the file could be
 // created at all (as opposed to failing while writing).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created);
+
+// Removes from `folder` the temporary files of runs that were killed before they finished:
+// ours by their name, of a process that is gone. A run under way keeps its own.
+void RemoveStrayTemporaries(const std::string& folder);
+
+// Puts on the disk everything written to the file system that holds `folder`; the reason when
+// the system says it could not.
+std::optional<TFailureReason> FlushFolder(const std::string& folder);

@@ -1,13 +1,16 @@
 #include "gamecreation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
 
 #include "examinedfile.h"
 #include "filecopy.h"
+#include "mediacheck.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +40,9 @@ TFailureReason unreadableReason(const TExaminedFile& file)
     return file.Kind() == TFileKind::Unreadable ? ReasonFromError(file.Error()) : Reason(TFailureKind::NotRegularFile);
 }
 
+// A page is read back only to see whose it was; a launch page is well under this.
+constexpr std::size_t kPageLookBytes = 64 * 1024;
+
 class TAssembly {
 public:
     TAssembly(const TGameInputs& inputs, TGameReport& report)
@@ -49,9 +55,12 @@ public:
         report_.destination = names_.destination;
         report_.pagePath = names_.pagePath;
         report_.pageAddress = names_.pageAddress;
+        report_.cutExtension = CutExtension(inputs_.gameName);
         rememberSources();
         reportUnscanned();
+        reportOwnNames();
 
+        RemoveStrayTemporaries(names_.destination);
         copyEngine();
 
         makeFolder(names_.questionsFolder);
@@ -69,16 +78,17 @@ public:
         // The page is written like any file, so the same rule keeps it off the author's files.
         if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
+        const std::string pageText = LaunchPageText(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
+        noteReplacedPage(pageText);
         WriteLaunchPage(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
+        flush();
     }
 
 private:
-    // An XML file and its copy in the game, each known by identity once the copy is made.
+    // An XML file, known by identity, and its copy in the game.
     struct TXMLCopy {
         std::string path;
         std::optional<TFileIdentity> identity;
-        std::string copy;
-        std::optional<TFileIdentity> copyIdentity;
     };
 
     // Every file this run reads from. Where a folder already holds a game, a media entry or an
@@ -105,22 +115,45 @@ private:
     // that differ only in letter case from a listed one.
     void reportUnscanned()
     {
-        const auto unscanned = [this](const std::string& file, TXMLFileKind kind, TXMLPickOutcome outcome) {
-            if (outcome != TXMLPickOutcome::Scanned)
-                report_.xmlProblems.push_back({file, kind, outcome});
+        const auto unscanned = [this](const std::string& file, TXMLFileKind kind, const TXMLRead& read) {
+            if (read.outcome != TXMLPickOutcome::Scanned)
+                report_.xmlProblems.push_back({file, kind, read});
         };
-        unscanned(inputs_.questionsFile, TXMLFileKind::Questions, inputs_.questionsPick);
-        unscanned(inputs_.boardFile, TXMLFileKind::Board, inputs_.boardPick);
+        unscanned(inputs_.questionsFile, TXMLFileKind::Questions, inputs_.questionsRead);
+        unscanned(inputs_.boardFile, TXMLFileKind::Board, inputs_.boardRead);
         for (const TMediaList* list : {&inputs_.questionsMedia, &inputs_.boardMedia})
-            for (const TCaseTwin& twin : list->CaseTwins()) {
-                // A spelling that names no file is missing like any other name; on a file
-                // system that ignores letter case both spellings reach one file.
-                const std::optional<TFileIdentity> dropped = IdentityOf(twin.dropped);
-                if (!dropped && MediaEntryMissing(twin.dropped))
-                    report_.missing.push_back(twin.dropped);
-                else if (!dropped || dropped != IdentityOf(twin.kept))
-                    report_.caseTwins.push_back(twin);
+            for (const TCaseTwin& twin : list->CaseTwins())
+                switch (CheckCaseTwin(twin)) {
+                case TTwinFinding::Missing: report_.missing.push_back(twin.dropped); break;
+                case TTwinFinding::Twin: report_.caseTwins.push_back(twin); break;
+                case TTwinFinding::None: break;
+                }
+    }
+
+    // The names the game's own files get, from the game name and the XML files' names, on a
+    // USB stick and on the web. The game name shows in the page's and both folders' names: a
+    // fault of it is said once, of the name as typed.
+    void reportOwnNames()
+    {
+        const std::string fromGameName[] = {names_.pageName, names_.questionsFolderName, names_.boardFolderName};
+        for (const std::string& name : fromGameName)
+            if (const std::optional<TStickProblem> problem = StickRefuses(name)) {
+                report_.stickNames.push_back({inputs_.gameName, *problem});
+                break;
             }
+        for (const std::string& name : fromGameName)
+            if (const std::optional<char> character = WebBreaks(name)) {
+                report_.webNames.push_back({inputs_.gameName, *character});
+                break;
+            }
+        const std::pair<const std::string*, const std::string*> xmlFiles[] = {
+            {&inputs_.questionsFile, &names_.questionsFileName}, {&inputs_.boardFile, &names_.boardFileName}};
+        for (const auto& [path, name] : xmlFiles) {
+            if (const std::optional<TStickProblem> problem = StickRefuses(*name))
+                report_.stickNames.push_back({*path, *problem});
+            if (const std::optional<char> character = WebBreaks(*name))
+                report_.webNames.push_back({*path, *character});
+        }
     }
 
     // An engine already in the destination is kept; anything else standing in its place
@@ -141,7 +174,7 @@ private:
         TFailureReason reason;
         switch (kindAt(names_.engineTarget, reason)) {
         case TFileKind::Regular: report_.engineKept = true; return;
-        case TFileKind::Missing: engineFaultSaid_ = !copy(engine, names_.engineTarget, std::nullopt); return;
+        case TFileKind::Missing: engineFaultSaid_ = !copy(engine, names_.engineTarget); return;
         case TFileKind::Folder: reason = Reason(TFailureKind::FolderInTheWay); break;
         case TFileKind::Other:
         case TFileKind::Unreadable: break;
@@ -150,13 +183,16 @@ private:
         engineFaultSaid_ = true;
     }
 
-    // One level, as the game's folders are made; an existing folder is used as it is. When it
-    // cannot be made, that is the reason each copy into it fails.
+    // One level, as the game's folders are made; an existing folder is used as it is, less
+    // what a killed run of ours left in it. When it cannot be made, that is the reason each
+    // copy into it fails.
     void makeFolder(const std::string& folder)
     {
         std::error_code ec;
         if (!fs::create_directory(folder, ec) && ec)
             folderFailures_[folder] = ReasonFromError(ec.value());
+        else
+            RemoveStrayTemporaries(folder);
     }
 
     // The page always loads the engine under its own name beside it: an engine copied under
@@ -181,164 +217,215 @@ private:
         makeFolder(names_.playerTarget);
         for (const std::string& file : PlayerFiles(inputs_.playerFolder)) {
             TExaminedFile source(file);
-            copy(source, names_.playerTarget + barra_ + fs::path(file).filename().string(), std::nullopt);
+            copy(source, names_.playerTarget + barra_ + fs::path(file).filename().string());
         }
     }
 
-    // `targetNow`: what the target is, when the caller looked already.
-    bool copy(TExaminedFile& source, const std::string& target, std::optional<std::optional<TFileIdentity>> targetNow)
+    // What became of one copy, to be reported where its entry belongs.
+    struct TCopyOutcome {
+        enum TWhat { Copied, InPlace, Failed };
+        TWhat what = Failed;
+        TFailureReason reason;
+    };
+
+    TCopyOutcome copyFile(TExaminedFile& source, const std::string& target)
     {
         const auto folderFailure = folderFailures_.find(fs::path(target).parent_path().string());
-        if (folderFailure != folderFailures_.end()) {
-            report_.failed.push_back({source.Path(), target, folderFailure->second});
-            return false;
-        }
-        const std::optional<TFileIdentity> targetIdentity = targetNow ? *targetNow : IdentityOf(target);
-        if (targetIdentity && targetIdentity != source.Identity() && sources_.count(*targetIdentity) > 0) {
-            report_.failed.push_back({source.Path(), target, Reason(TFailureKind::SourceOfRun)});
-            return false;
-        }
+        if (folderFailure != folderFailures_.end())
+            return {TCopyOutcome::Failed, folderFailure->second};
+        const std::optional<TFileIdentity> targetIdentity = IdentityOf(target);
+        if (targetIdentity && targetIdentity != source.Identity() && sources_.count(*targetIdentity) > 0)
+            return {TCopyOutcome::Failed, Reason(TFailureKind::SourceOfRun)};
         TFailureReason reason;
         const bool copied = CopyExaminedFile(source, target, reason);
         source.Close();
-        if (copied) {
-            report_.copied.push_back({source.Path(), target});
-            return true;
-        }
+        if (copied)
+            return {TCopyOutcome::Copied, {}};
         if (reason.kind == TFailureKind::SameFile)
-            report_.inPlace.push_back({source.Path(), target});
-        else
-            report_.failed.push_back({source.Path(), target, reason});
+            return {TCopyOutcome::InPlace, reason};
+        // A stick says "no such file" of a name it cannot hold, which tells nobody anything.
+        const bool refusable = reason.kind == TFailureKind::NotFound || reason.error == EINVAL || reason.error == EILSEQ;
+        if (refusable && StickRefuses(ExtractFileName(target, inputs_.rules)))
+            reason = Reason(TFailureKind::NameRefused);
+        return {TCopyOutcome::Failed, reason};
+    }
+
+    // True when the file was copied.
+    bool record(const TCopyOutcome& outcome, const std::string& source, const std::string& target)
+    {
+        switch (outcome.what) {
+        case TCopyOutcome::Copied: report_.copied.push_back({source, target}); return true;
+        case TCopyOutcome::InPlace: report_.inPlace.push_back({source, target}); return false;
+        case TCopyOutcome::Failed: report_.failed.push_back({source, target, outcome.reason}); return false;
+        }
         return false;
+    }
+
+    bool copy(TExaminedFile& source, const std::string& target)
+    {
+        const std::string path = source.Path();
+        return record(copyFile(source, target), path, target);
     }
 
     TXMLCopy copyXML(const std::string& source, const std::string& target)
     {
         TExaminedFile file(source);
-        TXMLCopy xml{source, file.Identity(), target, std::nullopt};
+        TXMLCopy xml{source, file.Identity()};
         switch (file.Kind()) {
         case TFileKind::Regular:
-        case TFileKind::Unreadable: copy(file, target, std::nullopt); break; // a refusal: its copy says why
+        case TFileKind::Unreadable: copy(file, target); break; // a refusal: its copy says why
         case TFileKind::Other: report_.failed.push_back({source, target, unreadableReason(file)}); break;
         case TFileKind::Folder:
         case TFileKind::Missing: report_.missingInputs.push_back(source); break;
         }
-        xml.copyIdentity = IdentityOf(target);
         return xml;
     }
 
-    // The page hands the engine the XML file's copy, so no media file may take its place.
+    // Each entry is examined once, judged by the rules `check` uses, and copied where its media
+    // folder has room for it.
     void copyMedia(const TMediaList& list, const std::string& folder, const TXMLCopy& xml)
     {
-        const int count = list.Count();
-        for (int i = 0; i < count; ++i) {
+        const std::string xmlFolder = ExtractFilePath(xml.path, inputs_.rules);
+        TMediaPlacer placer(list, xml.path, xml.identity, inputs_.rules);
+        std::vector<std::pair<int, std::function<void()>>> said; // what each entry adds to the report
+        std::map<int, TCopyOutcome::TWhat> outcomes;    // of the entries copied
+        TGameReport& report = report_;
+        // Entries are examined in the placer's order; what each adds to the report is put back
+        // in list order at the end.
+        for (const int i : placer.Order()) {
             const std::string& entry = list.Items(i);
             const std::string target = folder + barra_ + ExtractFileName(entry, inputs_.rules);
             TExaminedFile source(entry);
-            switch (source.Kind()) {
-            case TFileKind::Regular:
-            case TFileKind::Unreadable: { // a refusal: its copy says why
-                // Read before the copy, which closes the file.
-                CheckMediaKind(list, i, source, report_.unloadable, report_.misnamed);
-                const std::optional<TFileIdentity> targetIdentity = IdentityOf(target);
-                const bool onXMLCopy = target == xml.copy || (targetIdentity && targetIdentity == xml.copyIdentity);
-                if (onXMLCopy && !(source.Identity() && source.Identity() == xml.identity))
-                    report_.failed.push_back({entry, target, Reason(TFailureKind::GameXMLCopy)});
-                else if (copy(source, target, targetIdentity))
-                    noteCopy(entry, source.Identity(), target);
+            const TEntryFindings f = CheckMediaEntry(entry, xmlFolder, list.UsedAs(i, TMediaUse::Picture),
+                                                     list.UsedAs(i, TMediaUse::Sound), source, inputs_.rules);
+            const TPlacement placement = placer.Place(i, EntryCopied(f), source.Identity());
+            const auto say = [&said, i](std::function<void()> what) { said.emplace_back(i, std::move(what)); };
+            if ((f.target == TEntryTarget::File || f.target == TEntryTarget::Unreadable) && f.outside)
+                say([&report, entry] { report.outside.push_back(entry); });
+            switch (f.target) {
+            case TEntryTarget::Missing: say([&report, entry] { report.missing.push_back(entry); }); continue;
+            case TEntryTarget::Folder:
+            case TEntryTarget::EmptyName:
+                say([&report, entry, empty = f.target == TEntryTarget::EmptyName] {
+                    report.folders.push_back({entry, empty});
+                });
+                continue;
+            case TEntryTarget::Unreadable:
+                say([&report, entry, target, reason = f.reason] { report.failed.push_back({entry, target, reason}); });
+                continue;
+            case TEntryTarget::File: break;
+            }
+            if (f.notCarried) {
+                say([&report, entry, target] {
+                    report.failed.push_back({entry, target, Reason(TFailureKind::NotMedia)});
+                });
+                continue;
+            }
+            for (const TMediaUse use : f.unloadable)
+                say([&report, entry, use, kind = *f.kind] { report.unloadable.push_back({entry, use, kind}); });
+            if (f.misnamed) {
+                const TMediaUse use = list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture;
+                say([&report, entry, use, kind = *f.kind] { report.misnamed.push_back({entry, use, kind}); });
+            }
+            if (f.stick)
+                say([&report, entry, problem = *f.stick] { report.stickNames.push_back({entry, problem}); });
+            if (f.web)
+                say([&report, entry, c = *f.web] { report.webNames.push_back({entry, c}); });
+            const std::string other = placement.other >= 0 ? list.Items(placement.other) : xml.path;
+            switch (placement.place) {
+            case TPlace::Copy: {
+                const TCopyOutcome done = copyFile(source, target);
+                if (done.what == TCopyOutcome::Failed)
+                    placer.Failed(i);
+                outcomes[i] = done.what;
+                say([this, done, entry, target] { record(done, entry, target); });
                 break;
             }
-            case TFileKind::Folder: break;
-            case TFileKind::Missing: report_.missing.push_back(entry); break;
-            case TFileKind::Other: report_.failed.push_back({entry, target, unreadableReason(source)}); break;
+            case TPlace::Namesake:
+                if (!placement.sameFile)
+                    say([&report, target, entry, other] { report.replaced.push_back({target, entry, other}); });
+                else // the very file whose copy is there, under another spelling of its path
+                    say([this, done = TCopyOutcome{outcomes[placement.other], {}}, entry, target] {
+                        record(done, entry, target);
+                    });
+                break;
+            case TPlace::CaseNamesake:
+                if (!placement.sameFile)
+                    say([&report, entry, other] { report.caseNamesakes.push_back({other, entry}); });
+                break;
+            case TPlace::XMLCopyName:
+                say([&report, entry, target] {
+                    report.failed.push_back({entry, target, Reason(TFailureKind::GameXMLCopy)});
+                });
+                break;
+            case TPlace::XMLFileItself:
+            case TPlace::NotCopied: break;
             }
         }
+        std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [i, what] : said)
+            what();
     }
 
-    // Entries with one file name land on one file, the later staying; the earlier is then lost.
-    void noteCopy(const std::string& entry, const std::optional<TFileIdentity>& identity, const std::string& target)
+    // A page of this name that handed the engine other XML files was another game's, which
+    // this one now takes the place of; say so.
+    void noteReplacedPage(const std::string& pageText)
     {
-        const auto [at, added] = copiedTo_.emplace(target, TCopied{entry, identity});
-        if (!added) {
-            if (!(identity && identity == at->second.identity))
-                report_.replaced.push_back({target, at->second.entry, entry});
-            at->second = {entry, identity};
-        }
+        TExaminedFile earlier(names_.pagePath);
+        if (earlier.Kind() != TFileKind::Regular)
+            return;
+        std::string bytes(kPageLookBytes, '\0');
+        const long got = earlier.ReadAt(0, bytes.data(), bytes.size());
+        if (got < 0)
+            return;
+        bytes.resize(static_cast<std::size_t>(got));
+        const std::string was = PageFlashVars(bytes);
+        if (was != PageFlashVars(pageText))
+            report_.replacedPage = was;
     }
 
-    struct TCopied {
-        std::string entry;
-        std::optional<TFileIdentity> identity;
-    };
+    // What the run wrote reaches the disk before the run says it is done: a stick pulled out
+    // after the report has the whole game.
+    void flush()
+    {
+        if (std::optional<TFailureReason> failure = FlushFolder(names_.destination))
+            report_.flushFailure = failure;
+    }
 
     const TGameInputs& inputs_;
     const TGameNames names_;
     TGameReport& report_;
     const std::string barra_;
     std::set<TFileIdentity> sources_;
-    std::map<std::string, TCopied> copiedTo_; // media target -> the entry copied there
     std::map<std::string, TFailureReason> folderFailures_; // game folders that could not be made
     bool engineFaultSaid_ = false;
 };
 
 } // namespace
 
-bool MediaEntryMissing(const std::string& entry)
+EGameNameError::EGameNameError(std::string name, TGameNameFault fault)
+    : std::runtime_error(fault == TGameNameFault::Separator
+                             ? "The game name \"" + name + "\" holds \"/\", \"\\\" or \":\", which would put the game outside its destination"
+                             : "The game name \"" + name + "\" leaves the game without a name of its own"),
+      name_(std::move(name)), fault_(fault)
 {
-    TFailureReason reason;
-    return kindAt(entry, reason) == TFileKind::Missing;
-}
-
-std::optional<TFailureReason> MediaEntryUnreadable(const std::string& entry)
-{
-    TExaminedFile file(entry);
-    switch (file.Kind()) {
-    case TFileKind::Folder:
-    case TFileKind::Missing: return std::nullopt;
-    case TFileKind::Other:
-    case TFileKind::Unreadable: return unreadableReason(file);
-    case TFileKind::Regular: break;
-    }
-    if (!MediaKindOf(file))
-        return ReasonFromError(file.Error());
-    return std::nullopt;
-}
-
-void CheckMediaKind(const TMediaList& list, int i, TExaminedFile& file, std::vector<TMediaKindProblem>& unloadable,
-                    std::vector<TMediaKindProblem>& misnamed)
-{
-    const std::string& entry = list.Items(i);
-    const std::optional<TMediaKind> read = MediaKindOf(file);
-    if (!read)
-        return; // its copy fails and says why
-    const TMediaKind kind = *read;
-    bool loadable = true;
-    for (const TMediaUse use : {TMediaUse::Picture, TMediaUse::Sound})
-        if (list.UsedAs(i, use) && !EngineCanLoad(use, kind)) {
-            unloadable.push_back({entry, use, kind});
-            loadable = false;
-        }
-    // A misnamed file the engine cannot load is said as the graver fault alone.
-    if (loadable && !ExtensionFitsKind(entry, kind))
-        misnamed.push_back({entry, list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture, kind});
-}
-
-void CheckMediaKind(const TMediaList& list, int i, std::vector<TMediaKindProblem>& unloadable,
-                    std::vector<TMediaKindProblem>& misnamed)
-{
-    TExaminedFile file(list.Items(i));
-    CheckMediaKind(list, i, file, unloadable, misnamed);
 }
 
 void CreateGame(const TGameInputs& inputs, TGameReport& report)
 {
     report = TGameReport{};
+    if (const std::optional<TGameNameFault> fault = GameNameFault(inputs.gameName))
+        throw EGameNameError(inputs.gameName, *fault);
     TAssembly(inputs, report).run();
 }
 
 bool GameComplete(const TGameReport& report)
 {
-    return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() &&
-           report.xmlProblems.empty() && report.caseTwins.empty() && report.replaced.empty() &&
-           report.unloadable.empty() && report.pageEngineMissing.empty();
+    const bool xmlComplete = std::all_of(report.xmlProblems.begin(), report.xmlProblems.end(), [](const TXMLFileProblem& p) {
+        return p.read.outcome == TXMLPickOutcome::RootWithoutAttributes && p.read.unlisted == 0;
+    });
+    return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() && xmlComplete &&
+           report.caseTwins.empty() && report.replaced.empty() && report.unloadable.empty() &&
+           report.pageEngineMissing.empty() && report.folders.empty() && report.caseNamesakes.empty() &&
+           report.webNames.empty() && !report.flushFailure;
 }

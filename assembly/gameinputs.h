@@ -2,11 +2,13 @@
 // the colour, and the media lists the two XML files gave when they were read.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "medialist.h"
 #include "pathrules.h"
+#include "scans.h"
 #include "tcolor.h"
 
 // The engine's file name: the default engine lies beside the program under it, and the page
@@ -14,8 +16,24 @@
 inline constexpr const char* EngineFileName = "vetrolo.swf";
 
 // What became of an XML file when it was read: its media are listed only when it loaded and
-// began with the root its kind needs.
-enum class TXMLPickOutcome { Scanned, WrongRoot, NotLoaded };
+// began with the root its kind needs, and for a questions file, only when that root has an
+// attribute.
+enum class TXMLPickOutcome { Scanned, RootWithoutAttributes, WrongRoot, NotLoaded };
+
+struct TXMLRead {
+    TXMLPickOutcome outcome = TXMLPickOutcome::Scanned;
+    // The kind the file was scanned as (Scanned, RootWithoutAttributes).
+    std::optional<TXMLFileKind> kind;
+    // Why it did not load: the reader's message, with the line where it stopped, or the file's
+    // own error when it could not be read at all.
+    std::string error;
+    std::int32_t line = 0;
+    bool fileError = false;
+    // RootWithoutAttributes: how many media its root names, which were not looked for, and
+    // the root's line.
+    int unlisted = 0;
+    std::int32_t rootLine = 0;
+};
 
 struct TGameInputs {
     std::string questionsFile; // full path of the questions file
@@ -26,8 +44,8 @@ struct TGameInputs {
     TColor colour = 0xFFFFFF;  // the page's background
     TMediaList questionsMedia; // what the questions file names
     TMediaList boardMedia;     // what the board file names
-    TXMLPickOutcome questionsPick = TXMLPickOutcome::Scanned;
-    TXMLPickOutcome boardPick = TXMLPickOutcome::Scanned;
+    TXMLRead questionsRead; // how the questions file was read, when its list was made
+    TXMLRead boardRead;
     std::string programDir; // folder of the running program
     // The browser player's folder, copied into the game beside the page, which then loads it.
     // Empty: the game is made for a Flash player alone.

@@ -1,6 +1,7 @@
 // What "Crear xogo" did and what the game lacks, as the window and quelvor-cli report it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "gameinputs.h"
 #include "mediakind.h"
 #include "medialist.h"
+#include "namerules.h"
 #include "scans.h"
 
 struct TCopyDone {
@@ -25,7 +27,25 @@ struct TCopyFailure {
 struct TXMLFileProblem {
     std::string file;
     TXMLFileKind kind;
-    TXMLPickOutcome outcome; // WrongRoot or NotLoaded
+    TXMLRead read; // RootWithoutAttributes, WrongRoot or NotLoaded, and why
+};
+
+// An entry that names a folder rather than a file: nothing is copied for it.
+struct TFolderEntry {
+    std::string entry;
+    bool emptyName = false; // the XML file gave no name at all, so the entry is its folder
+};
+
+// A name that a USB stick or a Windows disk refuses.
+struct TStickName {
+    std::string name; // a media entry, or the name of one of the game's own files
+    TStickProblem problem;
+};
+
+// A name that a browser cannot ask a web server for.
+struct TWebName {
+    std::string name;
+    char character;
 };
 
 // A media copy that a later entry of the same file name replaced: only one file of that
@@ -72,10 +92,34 @@ struct TGameReport {
     std::string pageEngineMissing;
     // The destination already held the engine target, which is never replaced.
     bool engineKept = false;
+
+    // Entries that name a folder, or no name at all.
+    std::vector<TFolderEntry> folders;
+    // Entries whose path lies outside their XML file's folder. Pictures, sounds and Flash
+    // movies among them are copied; anything else is a failed copy (NotMedia).
+    std::vector<std::string> outside;
+    // Entries not copied because their file name differs only in letter case from that of
+    // the copy `kept` (or the XML file's copy) in the same media folder: a disk that ignores
+    // letter case would take both for one file.
+    std::vector<TCaseTwin> caseNamesakes;
+    // Names of the game's files that a USB stick or a Windows disk refuses: warnings, since
+    // the copy is tried all the same and works on a Linux disk.
+    std::vector<TStickName> stickNames;
+    // Names that a browser cannot ask for: the game will not play where it is published.
+    std::vector<TWebName> webNames;
+    // The extension the page name took the place of ("Unidade 3.2": ".2"), if any.
+    std::string cutExtension;
+    // An earlier page of the same name that named other XML files (another game's page, or
+    // no game's): what it handed the engine, empty when it handed it nothing.
+    std::optional<std::string> replacedPage;
+    // What the run wrote could not be made sure to be on the disk.
+    std::optional<TFailureReason> flushFailure;
 };
 
 // True when the report names nothing the game lacks or lost: no missing file, failed copy,
-// unscanned XML file, letter-case twin, replaced copy, file the engine cannot load or engine
-// missing for the page. A kept engine, a copy already in place or a misnamed file that the
-// engine loads all the same is no fault.
+// unscanned XML file, folder entry, letter-case twin or namesake, replaced copy, file the
+// engine cannot load, name a browser cannot ask for, engine missing for the page, or data not
+// known to be on the disk. A kept engine, a copy already in place, a misnamed file that the
+// engine loads all the same, a picture from outside the XML file's folder, a name a USB stick
+// refuses, a cut extension or another game's page replaced is no fault.
 bool GameComplete(const TGameReport& report);

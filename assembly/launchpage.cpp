@@ -16,6 +16,48 @@ std::string corhex(TColor colour)
     return code;
 }
 
+namespace {
+
+// A name inside FlashVars: the engine gets name=value pairs split at "&" and "=", with %XX
+// escapes and "+" decoded, so these four are written as escapes. A blank stays a blank.
+std::string inFlashVars(std::string_view name)
+{
+    std::string out;
+    for (const char c : name) {
+        switch (c) {
+        case '&': out += "%26"; break;
+        case '=': out += "%3D"; break;
+        case '%': out += "%25"; break;
+        case '+': out += "%2B"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Text inside a double-quoted attribute of the page: the browser must neither end the
+// attribute nor read markup in it.
+std::string inAttribute(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string pageName(std::string_view name) { return inAttribute(inFlashVars(name)); }
+
+constexpr std::string_view kFlashVarsStart = "<param name=\"FlashVars\" value=\"";
+
+} // namespace
+
 std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd)
 {
     const std::string engine = EngineFileName;
@@ -31,8 +73,8 @@ std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_v
         "<param name=\"movie\" value=\"" + engine + "\" />",
         "<param name=\"quality\" value=\"high\" />",
         "<param name=\"bgcolor\" value=\"#" + corhex(colour) + "\" /> ",
-        "<param name=\"FlashVars\" value=\"xogo=" + names.boardFolderName + "/" + names.boardFileName +
-            "&preguntas=" + names.questionsFolderName + "/" + names.questionsFileName + "\">",
+        std::string(kFlashVarsStart) + "xogo=" + pageName(names.boardFolderName) + "/" + pageName(names.boardFileName) +
+            "&preguntas=" + pageName(names.questionsFolderName) + "/" + pageName(names.questionsFileName) + "\">",
         "</object> ",
         "</body></html>",
     };
@@ -60,4 +102,14 @@ void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view be
     bool created = false;
     if (!WriteWholeFile(names.pagePath, text, reason, created))
         throw ELaunchPageError(names.pagePath, created, reason);
+}
+
+std::string PageFlashVars(std::string_view page)
+{
+    const std::size_t start = page.find(kFlashVarsStart);
+    if (start == std::string_view::npos)
+        return {};
+    const std::size_t from = start + kFlashVarsStart.size();
+    const std::size_t end = page.find('"', from);
+    return std::string(page.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
 }

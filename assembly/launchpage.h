@@ -13,7 +13,9 @@
 std::string corhex(TColor colour);
 
 // The page's bytes, CR LF after each of its 13 lines, for the game's media folders and XML
-// files. `beforeHeadEnd` goes into line 4 just before "</head>": the browser player's script
+// files. The names go into the page so that the engine receives them as they are: within
+// FlashVars "&", "=", "%" and "+" are written as URL escapes, and in the attribute "&", the
+// double quote, "<" and ">" as HTML's references; other names go in byte for byte. `beforeHeadEnd` goes into line 4 just before "</head>": the browser player's script
 // line for a game published with it, else nothing, so that the page keeps its 13 lines
 // either way.
 std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd = {});
@@ -38,3 +40,7 @@ private:
 // Writes the page to `names.pagePath`, replacing any file of that name; a failure leaves the
 // earlier file or none.
 void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd = {});
+
+// The value a page hands the engine in FlashVars, as the page writes it; empty when the page
+// has none (it is no launch page).
+std::string PageFlashVars(std::string_view page);

@@ -66,8 +66,13 @@ void scanQuestion(const TXMLNode& question, const std::string& folder, TMediaLis
 
 void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source)
 {
-    if (!root.HasAttributes() || root.ChildCount() == 0)
+    if (!root.HasAttributes())
         return;
+    ScanQuestionsContent(root, folder, list, source);
+}
+
+void ScanQuestionsContent(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source)
+{
     const int count = root.ChildCount();
     for (int i = 0; i < count; ++i) {
         const TXMLNode& c = *root.Child(i);

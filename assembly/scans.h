@@ -21,6 +21,10 @@ using TMediaSource = std::function<void(const std::string& entry, const TXMLNode
 // played as a sound; every other name the scans take is shown as a picture.
 void ScanQuestions(const TXMLNode& root, const std::string& folder, TMediaList& list,
                    const TMediaSource& source = {});
+// What ScanQuestions walks once the root has an attribute: what a root without any would
+// name, had it one.
+void ScanQuestionsContent(const TXMLNode& root, const std::string& folder, TMediaList& list,
+                          const TMediaSource& source = {});
 void ScanBoard(const TXMLNode& root, const std::string& folder, TMediaList& list, const TMediaSource& source = {});
 
 // Which of the two files an XML file is, by the root element it starts with.

@@ -3,6 +3,7 @@
 TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFileKind> kind, const TXMLScan& scan)
 {
     TXMLRead read;
+    read.outcome = TXMLPickOutcome::NotLoaded;
     try {
         doc.LoadFromFile(file);
     } catch (const EXMLException& e) {
@@ -22,8 +23,16 @@ TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFi
         return read;
     }
     read.kind = kind;
-    // Outcome first: a scan that fails part way leaves what it listed, as a scanned file.
-    read.outcome = TXMLPickOutcome::Scanned;
+    if (*kind == TXMLFileKind::Questions && !root->HasAttributes()) {
+        TMediaList unlisted;
+        ScanQuestionsContent(*root, std::string(), unlisted);
+        read.unlisted = unlisted.Count();
+        read.rootLine = root->Line();
+        read.outcome = TXMLPickOutcome::RootWithoutAttributes;
+    } else {
+        // Outcome first: a scan that fails part way leaves what it listed, as a scanned file.
+        read.outcome = TXMLPickOutcome::Scanned;
+    }
     scan(*kind, *root);
     return read;
 }

@@ -3,7 +3,6 @@
 // then. One outcome for one file, whoever asks.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,23 +11,14 @@
 #include "scans.h"
 #include "xmlparser.h"
 
-struct TXMLRead {
-    TXMLPickOutcome outcome = TXMLPickOutcome::NotLoaded;
-    // The kind the file was scanned as (Scanned alone).
-    std::optional<TXMLFileKind> kind;
-    // Why it did not load: the reader's message, with the line where it stopped, or the file's
-    // own error when it could not be read at all.
-    std::string error;
-    std::int32_t line = 0;
-    bool fileError = false;
-};
-
 // Told of the root to scan, once the file is known to start with it.
 using TXMLScan = std::function<void(TXMLFileKind kind, const TXMLNode& root)>;
 
 // Loads `file` into `doc` and, when its first top-level node is the root `kind` needs (or, with
 // no kind, the root of either), hands that root to `scan`. The reader's refusals and a file
-// that cannot be read make the outcome NotLoaded; anything else the scan raises goes on.
+// that cannot be read make the outcome NotLoaded; anything else the scan raises goes on. A
+// questions root without attributes is scanned too, and names nothing; `unlisted` then says
+// how many media it would have named.
 TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFileKind> kind, const TXMLScan& scan);
 
 // The same with the scan of the file's kind into `list`, its entries made from the file's

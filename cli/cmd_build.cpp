@@ -8,8 +8,8 @@
 
 #include "commands.h"
 #include "gamecreation.h"
-#include "loadreport.h"
 #include "mediakindtext.h"
+#include "namestext.h"
 #include "playerfiles.h"
 #include "programfolder.h"
 #include "quoting.h"
@@ -54,19 +54,22 @@ std::optional<TColor> parseColour(const std::string& text)
     return colour;
 }
 
-// Reads an XML input as its picker does and fills the list when the root is the expected
-// one. A file that does not load is reported, and nothing may be built from it.
-bool collectMedia(const std::string& file, TXMLFileKind kind, TMediaList& list, TXMLPickOutcome& outcome,
-                  std::ostream& out)
+std::string whyNotScanned(const TXMLFileProblem& problem)
 {
-    TXMLDoc doc;
-    const TXMLRead read = ReadXMLFile(doc, file, kind, list);
-    outcome = read.outcome;
-    if (read.outcome == TXMLPickOutcome::NotLoaded) {
-        PrintLoadError(file, read, out);
-        return false;
+    switch (problem.read.outcome) {
+    case TXMLPickOutcome::NotLoaded:
+        return "not loaded " + Quote(problem.file) + " (" +
+               (problem.read.fileError ? "" : "line " + std::to_string(problem.read.line) + ": ") + problem.read.error +
+               "), so it names no media";
+    case TXMLPickOutcome::WrongRoot:
+        return "wrong root " + Quote(problem.file) + " expected " + Quote(ExpectedRootName(problem.kind)) +
+               ", so it names no media";
+    case TXMLPickOutcome::RootWithoutAttributes:
+        return "no attribute " + Quote(problem.file) + ": its root \"xogo\" has no attribute, so the " +
+               std::to_string(problem.read.unlisted) + " media it names were not looked for";
+    case TXMLPickOutcome::Scanned: break;
     }
-    return true;
+    return {};
 }
 
 void printReport(const TGameReport& report, std::ostream& out)
@@ -79,27 +82,44 @@ void printReport(const TGameReport& report, std::ostream& out)
     if (report.engineKept)
         out << "kept engine already in the destination\n";
     for (const TXMLFileProblem& problem : report.xmlProblems)
-        out << "wrong root " << Quote(problem.file) << " expected " << Quote(ExpectedRootName(problem.kind))
-            << ", so it names no media\n";
+        if (problem.read.outcome != TXMLPickOutcome::RootWithoutAttributes || problem.read.unlisted > 0)
+            out << whyNotScanned(problem) << '\n';
     for (const std::string& input : report.missingInputs)
         out << "not found " << Quote(input) << '\n';
     for (const std::string& entry : report.missing)
         out << "missing " << Quote(entry) << '\n';
+    for (const TFolderEntry& folder : report.folders)
+        out << (folder.emptyName ? "empty name " : "folder ") << Quote(folder.entry) << ": names a folder, not a file\n";
+    for (const std::string& entry : report.outside)
+        out << "outside " << Quote(entry) << ": lies outside the XML file's folder\n";
     for (const TCopyFailure& failure : report.failed)
         out << "failed " << Quote(failure.source) << ' ' << Quote(failure.target) << ' '
             << Quote(FailureText(failure.reason)) << '\n';
     for (const TCaseTwin& twin : report.caseTwins)
         out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
+    for (const TCaseTwin& namesake : report.caseNamesakes)
+        out << "not copied " << Quote(namesake.dropped) << ": " << CaseNamesakeWhy(namesake.kept) << '\n';
     for (const TMediaKindProblem& p : report.unloadable)
         out << "cannot load " << Quote(p.entry) << ": " << UnloadableWhy(p.use, p.kind) << '\n';
     for (const TMediaKindProblem& p : report.misnamed)
         out << "misnamed " << Quote(p.entry) << ": " << MisnamedWhy(p.entry, p.kind) << '\n';
+    for (const TStickName& name : report.stickNames)
+        out << "name " << StickWarning(name.name, name.problem) << '\n';
+    for (const TWebName& name : report.webNames)
+        out << "name " << WebWarning(name.name, name.character) << '\n';
     if (!report.pageEngineMissing.empty())
         out << "not found " << Quote(report.pageEngineMissing) << ": the engine the page loads\n";
     for (const TReplacedCopy& copy : report.replaced)
         out << "replaced " << Quote(copy.target) << ": the copy of " << Quote(copy.earlier) << " by that of "
             << Quote(copy.later) << '\n';
+    if (report.replacedPage)
+        out << "replaced page " << Quote(report.pagePath)
+            << (report.replacedPage->empty() ? std::string(", which started no game")
+                                             : " of another game, which handed the engine " + Quote(*report.replacedPage))
+            << '\n';
+    if (report.flushFailure)
+        out << "not on the disk " << Quote(report.destination) << ": " << FailureText(*report.flushFailure) << '\n';
 }
 
 } // namespace
@@ -149,24 +169,30 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
                                   Quote(inputs.programDir + "/" + PlayerFolderName));
     }
 
-    const bool questionsLoaded =
-        collectMedia(inputs.questionsFile, TXMLFileKind::Questions, inputs.questionsMedia, inputs.questionsPick, out);
-    const bool boardLoaded = collectMedia(inputs.boardFile, TXMLFileKind::Board, inputs.boardMedia, inputs.boardPick, out);
-    if (!questionsLoaded || !boardLoaded) {
-        out << "nothing built\n";
-        return 1;
+    // As the window does: a file that does not load, or starts with another root, names no
+    // media, and the game built without them says so.
+    {
+        TXMLDoc doc;
+        inputs.questionsRead = ReadXMLFile(doc, inputs.questionsFile, TXMLFileKind::Questions, inputs.questionsMedia);
+        inputs.boardRead = ReadXMLFile(doc, inputs.boardFile, TXMLFileKind::Board, inputs.boardMedia);
     }
 
     TGameReport report;
     try {
         CreateGame(inputs, report);
+    } catch (const EGameNameError& e) {
+        out << "error " << Quote(e.what()) << '\n' << "nothing built\n";
+        return 1;
     } catch (const ELaunchPageError& e) {
         printReport(report, out);
         out << "error " << Quote(e.what()) << '\n';
         return 1;
     }
     printReport(report, out);
-    out << "page " << Quote(report.pagePath) << '\n';
+    out << "page " << Quote(report.pagePath);
+    if (!report.cutExtension.empty())
+        out << " (the name's " << Quote(report.cutExtension) << " was taken for an extension)";
+    out << '\n';
     if (!GameComplete(report)) {
         out << "incomplete game\n";
         return 3;

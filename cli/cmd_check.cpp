@@ -1,106 +1,107 @@
 // quelvor-cli check FILE...: what an author runs before building a game. Faults are printed
 // in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
 // FILE:LINE: warning: ... at the line that names a media file that is missing, that cannot be
-// read, that the engine cannot load, or whose extension says another kind than its content.
-#include <array>
-#include <cstdint>
-#include <map>
-#include <optional>
-
+// read, that the engine cannot load, whose extension says another kind than its content, that
+// names a folder, that lies outside the XML file's folder, whose name a USB stick or the web
+// cannot take, or that another of the game's files takes the place of. What it finds is what
+// a build of the file finds: the rules are the build's own.
 #include "commands.h"
-#include "gamecreation.h"
 #include "loadreport.h"
 #include "mediakindtext.h"
-#include "medialist.h"
-#include "pathrules.h"
+#include "namestext.h"
 #include "quoting.h"
-#include "scans.h"
-#include "xmlfileread.h"
+#include "xmlfilecheck.h"
 
 namespace {
 
-// Entries that differ only in letter case are one entry of the list, so they are one here.
-struct LessIgnoringCase {
-    bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
-};
-
-// Where an entry is first named: for any use, and for each use.
-struct TNamedAt {
-    std::int32_t first = 0;
-    std::array<std::int32_t, 2> byUse{}; // 0: not named for that use
-};
-
 std::size_t useIndex(TMediaUse use) { return use == TMediaUse::Picture ? 0 : 1; }
 
-void warnNeither(const std::string& file, std::ostream& out)
+// What the rules find of one entry, after the missing ones, which come first.
+void printFindings(const std::string& file, const TMediaEntryCheck& e, std::ostream& out)
 {
-    out << file << ": warning: its first top-level node is neither \"xogo\" (questions file) nor \"config\" (board file), so "
-           "it names no media\n";
+    const std::string at = file + ':' + std::to_string(e.line) + ": warning: ";
+    const TEntryFindings& f = e.findings;
+    switch (f.target) {
+    case TEntryTarget::Missing: return;
+    case TEntryTarget::Folder: out << at << Quote(e.entry) << " names a folder, not a file\n"; return;
+    case TEntryTarget::EmptyName:
+        out << at << "an empty name, which names the folder " << Quote(e.entry) << ", not a file\n";
+        return;
+    case TEntryTarget::Unreadable:
+        // Its copy would fail: the build could not be complete.
+        out << at << "cannot read " << Quote(e.entry) << ": " << FailureText(f.reason) << '\n';
+        if (f.outside)
+            out << at << Quote(e.entry) << " lies outside the XML file's folder\n";
+        return;
+    case TEntryTarget::File: break;
+    }
+    if (f.outside)
+        out << at << Quote(e.entry) << " lies outside the XML file's folder"
+            << (f.notCarried ? "; it is no picture, sound or Flash movie, so it is not copied" : "") << '\n';
+    for (const TMediaUse use : f.unloadable)
+        out << file << ':' << e.lineAs[useIndex(use)] << ": warning: " << Quote(e.entry) << " is "
+            << UnloadableWhy(use, *f.kind) << '\n';
+    if (f.misnamed)
+        out << at << Quote(e.entry) << " is " << MisnamedWhy(e.entry, *f.kind) << '\n';
+    if (f.stick)
+        out << at << StickWarning(e.entry, *f.stick) << '\n';
+    if (f.web)
+        out << at << WebWarning(e.entry, *f.web) << '\n';
+    switch (e.placement.place) {
+    case TPlace::Namesake:
+        if (!e.placement.sameFile)
+            out << at << Quote(e.entry) << " has the same file name as " << Quote(e.other)
+                << ", whose copy takes its place in the game\n";
+        break;
+    case TPlace::CaseNamesake:
+        if (!e.placement.sameFile)
+            out << at << Quote(e.entry) << " is not copied: " << CaseNamesakeWhy(e.other) << '\n';
+        break;
+    case TPlace::XMLCopyName:
+        out << at << Quote(e.entry) << " is not copied: its file name is that of the XML file's own copy in the game\n";
+        break;
+    case TPlace::Copy:
+    case TPlace::XMLFileItself:
+    case TPlace::NotCopied: break;
+    }
 }
 
-// True when the file loads and names no media that is missing, unreadable or unloadable.
+// True when the file loads and a game built from it can be complete.
 bool checkFile(const std::string& file, std::ostream& out)
 {
-    TXMLDoc doc;
-    TMediaList list;
-    std::map<std::string, TNamedAt, LessIgnoringCase> named;
-    std::map<std::string, std::int32_t> spelledAt; // each spelling's first line, letter case kept
-    const TMediaSource source = [&](const std::string& entry, const TXMLNode& node, TMediaUse use) {
-        spelledAt.emplace(entry, node.Line());
-        TNamedAt& at = named[entry];
-        if (at.first == 0)
-            at.first = node.Line();
-        if (at.byUse[useIndex(use)] == 0)
-            at.byUse[useIndex(use)] = node.Line();
-    };
-    const TXMLRead read = ReadXMLFile(doc, file, std::nullopt, list, source);
-    if (read.outcome == TXMLPickOutcome::NotLoaded) {
-        PrintLoadError(file, read, out);
+    const TXMLFileCheck check = CheckXMLFile(file);
+    switch (check.read.outcome) {
+    case TXMLPickOutcome::NotLoaded: PrintLoadError(file, check.read, out); return false;
+    case TXMLPickOutcome::WrongRoot:
+        out << file << ": error: its first top-level node is neither \"xogo\" (questions file) nor \"config\" (board "
+                       "file), so it names no media\n";
         return false;
+    case TXMLPickOutcome::Scanned:
+    case TXMLPickOutcome::RootWithoutAttributes: break;
     }
-    if (read.outcome == TXMLPickOutcome::WrongRoot) {
-        warnNeither(file, out);
-        return true;
-    }
-    const TXMLFileKind kind = *read.kind;
-    out << file << (kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ") << list.Count()
-        << " media\n";
-    bool complete = true;
-    for (const std::string& entry : list) {
-        if (MediaEntryMissing(entry)) {
-            out << file << ':' << named.at(entry).first << ": warning: missing media " << Quote(entry) << '\n';
-            complete = false;
-        }
-    }
+    out << file << (*check.read.kind == TXMLFileKind::Questions ? ": questions file, " : ": board file, ")
+        << check.entries.size() << " media\n";
+    if (check.read.outcome == TXMLPickOutcome::RootWithoutAttributes && check.read.unlisted > 0)
+        out << file << ':' << check.read.rootLine << ": warning: the root \"xogo\" has no attribute, so the "
+            << check.read.unlisted << " media it names were not looked for\n";
+    if (check.stick)
+        out << file << ": warning: " << StickWarning(file, *check.stick) << '\n';
+    if (check.web)
+        out << file << ": warning: " << WebWarning(file, *check.web) << '\n';
+    for (const TMediaEntryCheck& e : check.entries)
+        if (e.findings.target == TEntryTarget::Missing)
+            out << file << ':' << e.line << ": warning: missing media " << Quote(e.entry) << '\n';
     // A second spelling of a file that is there, naming no file itself: missing in the build.
-    for (const TCaseTwin& twin : list.CaseTwins()) {
-        if (MediaEntryMissing(twin.dropped) && !MediaEntryMissing(twin.kept)) {
-            out << file << ':' << spelledAt.at(twin.dropped) << ": warning: missing media " << Quote(twin.dropped)
-                << '\n';
-            complete = false;
-        }
-    }
-    // The engine's view of the files that are there, as "Crear xogo" reports it.
-    for (int i = 0; i < list.Count(); ++i) {
-        const std::string& entry = list.Items(i);
-        if (const std::optional<TFailureReason> reason = MediaEntryUnreadable(entry)) {
-            // Its copy would fail: the build could not be complete.
-            out << file << ':' << named.at(entry).first << ": warning: cannot read " << Quote(entry) << ": "
-                << FailureText(*reason) << '\n';
-            complete = false;
-            continue;
-        }
-        std::vector<TMediaKindProblem> unloadable, misnamed;
-        CheckMediaKind(list, i, unloadable, misnamed);
-        for (const TMediaKindProblem& p : unloadable)
-            out << file << ':' << named.at(entry).byUse[useIndex(p.use)] << ": warning: " << Quote(entry) << " is "
-                << UnloadableWhy(p.use, p.kind) << '\n';
-        for (const TMediaKindProblem& p : misnamed)
-            out << file << ':' << named.at(entry).first << ": warning: " << Quote(entry) << " is "
-                << MisnamedWhy(entry, p.kind) << '\n';
-        complete = complete && unloadable.empty();
-    }
-    return complete;
+    for (const TCaseTwinCheck& t : check.twins)
+        if (t.finding == TTwinFinding::Missing)
+            out << file << ':' << t.line << ": warning: missing media " << Quote(t.twin.dropped) << '\n';
+    for (const TMediaEntryCheck& e : check.entries)
+        printFindings(file, e, out);
+    for (const TCaseTwinCheck& t : check.twins)
+        if (t.finding == TTwinFinding::Twin)
+            out << file << ':' << t.line << ": warning: " << Quote(t.twin.dropped)
+                << " is not copied: it differs only in letter case from " << Quote(t.twin.kept) << '\n';
+    return XMLFileComplete(check);
 }
 
 } // namespace

@@ -193,11 +193,15 @@ TEST_F(CreateGameTest, AnXMLFileWithAnotherRootIsNamedInTheReport)
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
     EXPECT_FALSE(form->SpeedButton7->isHidden());
 
-    // Picked again with the right button, the game is whole and nothing is said.
+    // Picked again with the right button, the game is whole; all there is to say is that its
+    // page replaced the one that named the other XML file.
     dialogs.fileAnswers = {questions};
     form->SpeedButton2->click();
     form->SpeedButton1->click();
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
+                                                       "Substituíuse a páxina doutro xogo do mesmo nome: ") +
+                                            destination + QStringLiteral("/xogo.html"));
 }
 
 // A file the reader refused is said at the pick, and again in the report of the game built

@@ -32,7 +32,12 @@ TEST(FailureWordingTest, EveryKindInGalician)
         {ReasonFromError(EROFS), "o disco só se pode ler"},
         {ReasonFromError(ENAMETOOLONG), "o nome é demasiado longo"},
         {ReasonFromError(EIO), "erro de lectura ou escrita no disco"},
-        {ReasonFromError(EFBIG), "o arquivo é demasiado grande"},
+        {ReasonFromError(EFBIG), "o arquivo é demasiado grande para este disco (nun disco FAT32, como moitas memorias "
+                                 "USB, ningún arquivo pode pasar de 4 GB)"},
+        {Reason(TFailureKind::NameRefused), "o disco non admite este nome, como lles pasa ás memorias USB e aos discos "
+                                            "de Windows con algúns caracteres"},
+        {Reason(TFailureKind::NotMedia), "está fóra do cartafol do arquivo XML e non é unha imaxe, un son nin unha "
+                                         "animación Flash, así que non se leva ao xogo"},
         {ReasonFromError(EMFILE), "hai demasiados arquivos abertos"},
         {Reason(TFailureKind::System), "erro descoñecido"},
     };

@@ -69,8 +69,12 @@ TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
 TEST(MediaReportTest, NamesWhatTheGameLostWithoutACopyFailing)
 {
     TGameReport report;
-    report.xmlProblems.push_back({"/x/preguntas.xml", TXMLFileKind::Questions, TXMLPickOutcome::WrongRoot});
-    report.xmlProblems.push_back({"/x/taboleiro.xml", TXMLFileKind::Board, TXMLPickOutcome::NotLoaded});
+    TXMLRead wrongRoot, notLoaded;
+    wrongRoot.outcome = TXMLPickOutcome::WrongRoot;
+    notLoaded.outcome = TXMLPickOutcome::NotLoaded;
+    notLoaded.fileError = true;
+    report.xmlProblems.push_back({"/x/preguntas.xml", TXMLFileKind::Questions, wrongRoot});
+    report.xmlProblems.push_back({"/x/taboleiro.xml", TXMLFileKind::Board, notLoaded});
     report.caseTwins.push_back({"/x/A.png", "/x/a.png"});
     report.replaced.push_back({"/d/xogopreg/x.png", "/x/a/x.png", "/x/b/x.png"});
     const QStringList expected{

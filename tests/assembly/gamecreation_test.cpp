@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "gamecreation.h"
 #include "pagenames.h"
 #include "filecopy.h"
+#include "mediacheck.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -117,10 +119,8 @@ TEST_F(GameCreation, GameNamesFormTheFolderAndPageNames)
     const TCase cases[] = {
         {"xogo", "xogo", "xogopreg", "xogotaboleiro", "xogo.html"},
         {"mi.xogo.htm", "mi.xogo", "mi.xogopreg", "mi.xogotaboleiro", "mi.xogo.html"},
-        {".html", "", "preg", "taboleiro", ".html"},
         {"mi xogo", "mi xogo", "mi xogopreg", "mi xogotaboleiro", "mi xogo.html"},
         {"Xogo.HTM", "Xogo", "Xogopreg", "Xogotaboleiro", "Xogo.html"},
-        {"a/b", "a/b", "a/bpreg", "a/btaboleiro", "a/b.html"}, // a separator: one level below "a"
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.gameName);
@@ -140,22 +140,105 @@ TEST_F(GameCreation, GameNamesFormTheFolderAndPageNames)
     }
 }
 
-TEST_F(GameCreation, SeparatorInTheNameWithoutItsFolderFailsAfterEveryCopy)
+// What the engine receives from the page: the attribute as a browser reads it (the four
+// references the page may write), then FlashVars as Flash splits and unescapes it.
+std::map<std::string, std::string> engineVariables(const std::string& page)
 {
-    TGameInputs in = defaultInputs();
-    in.gameName = "a/b";
-    TGameReport report;
-    try {
-        CreateGame(in, report);
-        ADD_FAILURE() << "no error for the page";
-    } catch (const ELaunchPageError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"" + (dest / "a/b.html").string() + "\""), std::string::npos) << e.what();
+    std::string value = PageFlashVars(page);
+    for (const auto& [reference, character] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+        for (std::size_t at; (at = value.find(reference)) != std::string::npos;)
+            value.replace(at, reference.size(), character);
+    const auto unescape = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i] == '+' ? ' ' : text[i]);
+            }
+        }
+        return out;
+    };
+    std::map<std::string, std::string> variables;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = value.find('&', start);
+        const std::string pair = value.substr(start, end - start);
+        const std::size_t equals = pair.find('=');
+        variables[unescape(pair.substr(0, equals))] = unescape(pair.substr(equals + 1));
+        if (end == std::string::npos)
+            return variables;
+        start = end + 1;
     }
-    EXPECT_EQ(FolderNames(dest), std::vector<std::string>{"vetrolo.swf"});
-    EXPECT_EQ(targetsOf(report), std::vector<std::string>{(dest / "vetrolo.swf").string()});
-    ASSERT_EQ(report.failed.size(), 5u); // two XML files, three media
-    for (const TCopyFailure& failure : report.failed)
-        EXPECT_EQ(failure.reason.kind, TFailureKind::NotFound) << failure.source;
+}
+
+// A game name is refused before anything is written when it would pick another folder or
+// leave the game without a name; any other name is written so that the engine receives it
+// as typed, and the report says what it needs to.
+TEST_F(GameCreation, GameNamesAreWrittenOrRefused)
+{
+    struct TCase {
+        const char* name;
+        std::optional<TGameNameFault> refused;
+        const char* page;      // written: the page's file name
+        const char* base;      // the name the engine finds the media folders under
+        const char* warning;   // the report's remark on the name: "stick", "web", "cut" or none
+    };
+    const TCase cases[] = {
+        {"../x", TGameNameFault::Separator, "", "", ""},
+        {"a/b", TGameNameFault::Separator, "", "", ""},
+        {"c:d", TGameNameFault::Separator, "", "", ""},
+        {".", TGameNameFault::NoName, "", "", ""},
+        {"..", TGameNameFault::NoName, "", "", ""},
+        {".html", TGameNameFault::NoName, "", "", ""},
+        {"Animais & \"plantas\"", std::nullopt, "Animais & \"plantas\".html", "Animais & \"plantas\"", "stick"},
+        {"<b>", std::nullopt, "<b>.html", "<b>", "stick"},
+        {"50%", std::nullopt, "50%.html", "50%", "web"},
+        {"a=b", std::nullopt, "a=b.html", "a=b", ""},
+        {"mi xogo", std::nullopt, "mi xogo.html", "mi xogo", ""},
+        {"Unidade 3.2", std::nullopt, "Unidade 3.html", "Unidade 3", "cut"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path d = root.path() / ("d-" + std::to_string(&c - cases)) / "destino";
+        fs::create_directories(d);
+        TGameInputs in = defaultInputs();
+        in.gameName = c.name;
+        in.destination = d.string();
+        TGameReport report;
+        if (c.refused) {
+            try {
+                CreateGame(in, report);
+                ADD_FAILURE() << "written";
+            } catch (const EGameNameError& e) {
+                EXPECT_EQ(e.Fault(), *c.refused);
+                EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(FolderNames(d).empty());
+            EXPECT_EQ(FolderNames(d.parent_path()), std::vector<std::string>{"destino"});
+            continue;
+        }
+        CreateGame(in, report);
+        const std::string base = c.base;
+        EXPECT_EQ(FolderNames(d), (std::vector<std::string>{std::string(c.page), base + "preg", base + "taboleiro",
+                                                            "vetrolo.swf"}));
+        const std::map<std::string, std::string> variables = engineVariables(ReadTestFile(d / c.page));
+        EXPECT_EQ(variables, (std::map<std::string, std::string>{{"xogo", base + "taboleiro/taboleiro.xml"},
+                                                                 {"preguntas", base + "preg/preguntas.xml"}}));
+        EXPECT_EQ(ReadTestFile(d / (base + "preg/preguntas.xml")), "<xogo t='1'/>");
+        const std::string warning = c.warning;
+        EXPECT_EQ(report.stickNames.size(), warning == "stick" ? 1u : 0u);
+        EXPECT_EQ(report.webNames.size(), warning == "web" ? 1u : 0u);
+        EXPECT_EQ(report.cutExtension, warning == "cut" ? ".2" : "");
+        if (!report.stickNames.empty()) {
+            EXPECT_EQ(report.stickNames[0].name, c.name);
+        }
+        EXPECT_EQ(GameComplete(report), warning != "web");
+    }
+    // Without any of the characters the page is byte for byte the plain one.
+    EXPECT_EQ(ReadTestFile(root.path() / "d-10/destino/mi xogo.html"), page("mi xogo"));
 }
 
 TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
@@ -411,8 +494,8 @@ TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
     in.boardMedia.Add(author / "media/A.png");
     in.boardMedia.Add(author / "media/a.png"); // another file on Linux, refused by the list
     in.boardMedia.Add(author / "media/FONDO.png"); // refused too, and names no file: missing
-    in.questionsPick = TXMLPickOutcome::WrongRoot;
-    in.boardPick = TXMLPickOutcome::NotLoaded;
+    in.questionsRead.outcome = TXMLPickOutcome::WrongRoot;
+    in.boardRead.outcome = TXMLPickOutcome::NotLoaded;
     TGameReport report;
     CreateGame(in, report);
     EXPECT_EQ(FolderNames(dest / "xogotaboleiro"), (std::vector<std::string>{"A.png", "fondo.png", "taboleiro.xml"}));
@@ -423,9 +506,9 @@ TEST_F(GameCreation, WhatTheListsLeftOutIsReported)
     ASSERT_EQ(report.xmlProblems.size(), 2u);
     EXPECT_EQ(report.xmlProblems[0].file, in.questionsFile);
     EXPECT_EQ(report.xmlProblems[0].kind, TXMLFileKind::Questions);
-    EXPECT_EQ(report.xmlProblems[0].outcome, TXMLPickOutcome::WrongRoot);
+    EXPECT_EQ(report.xmlProblems[0].read.outcome, TXMLPickOutcome::WrongRoot);
     EXPECT_EQ(report.xmlProblems[1].file, in.boardFile);
-    EXPECT_EQ(report.xmlProblems[1].outcome, TXMLPickOutcome::NotLoaded);
+    EXPECT_EQ(report.xmlProblems[1].read.outcome, TXMLPickOutcome::NotLoaded);
     EXPECT_FALSE(GameComplete(report));
 
     TGameReport clean;
@@ -575,13 +658,15 @@ TEST(GameInputs, WhatCountsAsAMissingMediaEntry)
     WriteTestFile(folder / "a.png", "a");
     fs::create_directory(folder / "sub");
     fs::create_symlink(folder / "gone.png", folder / "dangling.png");
+    const std::string xmlFolder = folder.path().string() + "/";
     const std::pair<std::string, bool> cases[] = {
-        {folder / "a.png", false},       {folder / "sub", false},         {folder.path().string() + "/", false},
+        {folder / "a.png", false},       {folder / "sub", false},         {xmlFolder, false},
         {folder / "none.png", true},     {folder / "dangling.png", true}, {folder / "a.png/x", true},
-        {"", true},
     };
-    for (const auto& [entry, missing] : cases)
-        EXPECT_EQ(MediaEntryMissing(entry), missing) << entry;
+    for (const auto& [entry, missing] : cases) {
+        TExaminedFile file(entry);
+        EXPECT_EQ(CheckMediaEntry(entry, xmlFolder, true, false, file).target == TEntryTarget::Missing, missing) << entry;
+    }
 }
 
 } // namespace

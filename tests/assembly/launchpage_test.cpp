@@ -63,7 +63,9 @@ TEST(LaunchPage, ThirteenLinesWithTheirTrailingBlanks)
     EXPECT_EQ(lines[9], "<param name=\"bgcolor\" value=\"#010203\" /> ");
 }
 
-TEST(LaunchPage, NamesGoInUnescaped)
+// Names go in as they are, blanks and letters of any script included; only what would change
+// what the page says to the browser or to the engine is written as an escape.
+TEST(LaunchPage, NamesGoInSoThatTheEngineGetsThemAsTyped)
 {
     struct TCase {
         const char* base;
@@ -75,7 +77,9 @@ TEST(LaunchPage, NamesGoInUnescaped)
         {"mi xogo", "preguntas.xml", "taboleiro.xml",
          "<param name=\"FlashVars\" value=\"xogo=mi xogotaboleiro/taboleiro.xml&preguntas=mi xogopreg/preguntas.xml\">"},
         {"a&b", "q \"1\".xml", "<t>.xml",
-         "<param name=\"FlashVars\" value=\"xogo=a&btaboleiro/<t>.xml&preguntas=a&bpreg/q \"1\".xml\">"},
+         "<param name=\"FlashVars\" value=\"xogo=a%26btaboleiro/&lt;t&gt;.xml&preguntas=a%26bpreg/q &quot;1&quot;.xml\">"},
+        {"50% a=b+c", "q.xml", "t.xml",
+         "<param name=\"FlashVars\" value=\"xogo=50%25 a%3Db%2Bctaboleiro/t.xml&preguntas=50%25 a%3Db%2Bcpreg/q.xml\">"},
         {"", "q.xml", "t.xml", "<param name=\"FlashVars\" value=\"xogo=taboleiro/t.xml&preguntas=preg/q.xml\">"},
         {"árbore", "q.xml", "t.xml",
          "<param name=\"FlashVars\" value=\"xogo=\xC3\xA1rboretaboleiro/t.xml&preguntas=\xC3\xA1rborepreg/q.xml\">"},

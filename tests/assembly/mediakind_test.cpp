@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "gamecreation.h"
+#include "mediacheck.h"
 #include "mediakind.h"
 #include "medialist.h"
 
@@ -191,15 +191,11 @@ TEST(MediaKind, ABuildNamesEachUseTheEngineCannotLoad)
         TMediaList list;
         for (const U use : c.uses)
             list.Add(c.path, use);
-        std::vector<TMediaKindProblem> unloadable, misnamed;
-        CheckMediaKind(list, 0, unloadable, misnamed);
-        std::vector<U> got;
-        for (const TMediaKindProblem& p : unloadable) {
-            EXPECT_EQ(p.entry, c.path);
-            got.push_back(p.use);
-        }
-        EXPECT_EQ(got, c.unloadableFor);
-        EXPECT_EQ(misnamed.size(), c.misnamed ? 1u : 0u);
+        TExaminedFile file(c.path);
+        const TEntryFindings found =
+            CheckMediaEntry(c.path, dir, list.UsedAs(0, U::Picture), list.UsedAs(0, U::Sound), file);
+        EXPECT_EQ(found.unloadable, c.unloadableFor);
+        EXPECT_EQ(found.misnamed, c.misnamed);
     }
     std::filesystem::remove_all(dir);
 }

@@ -251,17 +251,20 @@ TEST(CliBuild, MediaTheEngineCannotLoad)
     }
 }
 
-TEST(CliBuild, MalformedXmlBuildsNothing)
+// As in the window, a file the reader refuses names no media, and the game built without them
+// is incomplete, saying why. check says the same of the same file.
+TEST(CliBuild, MalformedXmlBuildsAnIncompleteGame)
 {
     const ScratchDir dir;
     const std::string bad = dir.write("bad.xml", "<xogo a='1'>\n<intro>\n</xogo>\n");
     const fs::path dest = dir.path() / "d";
     fs::create_directory(dest);
     const CliResult r = RunCli({"build", "--questions", bad, "--board", kSample + "taboleiro.xml", "--dest", dest.string()});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind(bad + ":3: error: ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("nothing built\n"), std::string::npos);
-    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.out.find("not loaded \"" + bad + "\" (line 3: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("incomplete game\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(dest / "xogopreg/bad.xml"), "<xogo a='1'>\n<intro>\n</xogo>\n");
+    EXPECT_EQ(RunCli({"check", bad}).status, 1);
 }
 
 TEST(CliBuild, UnwritableDestination)

@@ -22,7 +22,9 @@ TEST(CliCheck, SampleGameIsComplete)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(CliCheck, MissingMediaButNotAFolderEntry)
+// An entry that names a folder, or no name at all, copies nothing, and the engine will ask
+// for a file that is not there: check says so, where the file names it, and does not pass.
+TEST(CliCheck, MissingMediaAndFolderEntries)
 {
     const ScratchDir dir;
     std::filesystem::create_directory(dir.path() / "media");
@@ -35,7 +37,9 @@ TEST(CliCheck, MissingMediaButNotAFolderEntry)
     const std::string d = dir.path().string() + "/";
     const CliResult r = RunCli({"check", q, t});
     EXPECT_EQ(r.out, q + ": questions file, 4 media\n" + q + ":1: warning: missing media \"" + d + "media/none.png\"\n" +
-                         t + ": board file, 1 media\n" + t + ":1: warning: missing media \"" + d + "gone/logo.png\"\n");
+                         q + ":1: warning: an empty name, which names the folder \"" + d + "\", not a file\n" + q +
+                         ":1: warning: \"" + d + "media\" names a folder, not a file\n" + t + ": board file, 1 media\n" + t +
+                         ":1: warning: missing media \"" + d + "gone/logo.png\"\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -125,7 +129,7 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
 }
 
 // A medium that is there but cannot be read would fail its copy: check says so, with the
-// reason, and does not pass. A folder entry is still no medium at all.
+// reason, and does not pass. A folder entry is no medium at all, and said so.
 TEST(CliCheck, MediaThatCannotBeRead)
 {
     const ScratchDir dir;
@@ -138,6 +142,7 @@ TEST(CliCheck, MediaThatCannotBeRead)
                                     "<imaxe>media/zero.png</imaxe><imaxe>media</imaxe>\n</pregunta></preguntas></xogo>\n");
     const CliResult r = RunCli({"check", q});
     EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +
+                         q + ":4: warning: \"" + dir.path().string() + "/media\" names a folder, not a file\n" +
                          q + ":2: warning: cannot read \"" + d + "pipe.mp3\": not a regular file\n" +
                          q + ":4: warning: cannot read \"" + d + "zero.png\": not a regular file\n");
     EXPECT_EQ(r.status, 1);
@@ -173,14 +178,19 @@ TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
     EXPECT_EQ(missing.status, 1);
 }
 
-TEST(CliCheck, AnotherRootIsOnlyAWarning)
+// A file that starts with neither root can be neither file of a game: a build from it lacks
+// whatever it names, so check does not pass either. An empty file is such a file.
+TEST(CliCheck, AnotherRootFails)
 {
     const ScratchDir dir;
-    const std::string f = dir.write("f.xml", "<!--first--><xogo a='1'><intro son='none.wav'/></xogo>");
-    const CliResult r = RunCli({"check", f});
-    EXPECT_EQ(r.out.rfind(f + ": warning: ", 0), 0u) << r.out;
-    EXPECT_EQ(r.out.find("missing"), std::string::npos);
-    EXPECT_EQ(r.status, 0);
+    for (const char* text : {"<!--first--><xogo a='1'><intro son='none.wav'/></xogo>", ""}) {
+        SCOPED_TRACE(text);
+        const std::string f = dir.write("f.xml", text);
+        const CliResult r = RunCli({"check", f});
+        EXPECT_EQ(r.out, f + ": error: its first top-level node is neither \"xogo\" (questions file) nor \"config\" "
+                             "(board file), so it names no media\n");
+        EXPECT_EQ(r.status, 1);
+    }
 }
 
 TEST(CliCheck, NeedsAFile)

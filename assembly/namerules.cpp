@@ -1,0 +1,82 @@
+#include "namerules.h"
+
+#include <array>
+#include <cctype>
+
+#include "pathrules.h"
+
+namespace {
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool reservedName(std::string_view fileName)
+{
+    // Windows reserves the device names whatever follows the first dot, and after trailing
+    // blanks: "con.png" and "NUL .txt" are devices too.
+    std::string stem = upper(fileName.substr(0, fileName.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    static constexpr std::array<std::string_view, 4> devices{"CON", "PRN", "AUX", "NUL"};
+    for (const std::string_view device : devices)
+        if (stem == device)
+            return true;
+    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+
+} // namespace
+
+std::optional<TStickProblem> StickRefuses(std::string_view fileName)
+{
+    for (const char c : fileName) {
+        if (static_cast<unsigned char>(c) < 32)
+            return TStickProblem{TStickRefusal::ControlCharacter};
+        if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos)
+            return TStickProblem{TStickRefusal::Character, c};
+    }
+    if (!fileName.empty() && fileName.back() == '.' && fileName != "." && fileName != "..")
+        return TStickProblem{TStickRefusal::TrailingDot};
+    if (!fileName.empty() && fileName.back() == ' ')
+        return TStickProblem{TStickRefusal::TrailingBlank};
+    if (reservedName(fileName))
+        return TStickProblem{TStickRefusal::ReservedName};
+    return std::nullopt;
+}
+
+std::optional<char> WebBreaks(std::string_view fileName)
+{
+    const std::size_t at = fileName.find_first_of("#?%");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return fileName[at];
+}
+
+std::optional<TGameNameFault> GameNameFault(std::string_view gameName)
+{
+    if (gameName.find_first_of(GameNameSeparators) != std::string_view::npos)
+        return TGameNameFault::Separator;
+    // With no separator left, the rules of any platform form the same names.
+    const TPathRules rules = TPathRules::Posix();
+    const std::string base = ChangeFileExt(gameName, "", rules);
+    const std::string page = ChangeFileExt(gameName, ".html", rules);
+    for (const std::string& name : {base, page})
+        if (name.empty() || name == "." || name == "..")
+            return TGameNameFault::NoName;
+    return std::nullopt;
+}
+
+std::string CutExtension(std::string_view gameName)
+{
+    const std::string base = ChangeFileExt(gameName, "", TPathRules::Posix());
+    const std::string extension(gameName.substr(base.size()));
+    const std::string folded = upper(extension);
+    if (extension.empty() || folded == ".HTML" || folded == ".HTM")
+        return {};
+    return extension;
+}

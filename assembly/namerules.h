@@ -1,0 +1,47 @@
+// Names a game's files may carry. A game is made on one disk and played from others: a USB
+// stick or a Windows disk refuses some names that Linux allows, and a web server is asked for
+// each file by an address, in which some characters mean something else. The game name
+// itself must keep the game inside its destination folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Why a USB stick (exFAT, FAT) or a Windows disk cannot hold a file of some name.
+enum class TStickRefusal {
+    Character,        // it holds one of \ : * ? " < > |
+    ControlCharacter, // it holds a byte below 32
+    TrailingDot,      // it ends in a dot
+    TrailingBlank,    // it ends in a blank
+    ReservedName,     // CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with any extension
+};
+
+struct TStickProblem {
+    TStickRefusal why;
+    char character = 0; // the character, for Character
+
+    bool operator==(const TStickProblem&) const = default;
+};
+
+// What a stick refuses in `fileName` (one name, no folders), if anything; the first fault.
+std::optional<TStickProblem> StickRefuses(std::string_view fileName);
+
+// The first of # ? % in `fileName`: a browser asks for "a#b.png" as "a", for "que?.png" as
+// "que", and takes "50%.png" for a broken escape, so such a file never reaches the game on a
+// web host, in a virtual classroom or in the preview.
+std::optional<char> WebBreaks(std::string_view fileName);
+
+// Why a game name is refused before anything is written.
+enum class TGameNameFault {
+    Separator, // it holds / \ or :, which would pick another folder than the destination
+    NoName,    // its base name or its page name is empty, "." or ".."
+};
+
+std::optional<TGameNameFault> GameNameFault(std::string_view gameName);
+// The characters a game name cannot hold, as the messages name them.
+inline constexpr std::string_view GameNameSeparators = "/\\:";
+
+// The extension the page name replaced, when the game name ends in one that is not .html or
+// .htm ("Unidade 3.2" gives ".2": the game is called "Unidade 3"); empty otherwise.
+std::string CutExtension(std::string_view gameName);

@@ -1,0 +1,50 @@
+// One XML file as an author checks it before building: how it reads, and each media entry it
+// names, where it names it and what the rules of mediacheck.h find. quelvor-cli check prints
+// this and the window shows it; a build of the file finds the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameinputs.h"
+#include "mediacheck.h"
+#include "xmlfileread.h"
+
+struct TMediaEntryCheck {
+    std::string entry; // as listed: the XML file's folder and the name
+    std::string name;  // as the XML file writes it
+    std::int32_t line = 0;                // where it is first named
+    std::array<std::int32_t, 2> lineAs{}; // where it is first named as a picture, as a sound; 0: never
+    TEntryFindings findings;
+    TPlacement placement;
+    std::string other; // the entry (or the XML file) that takes its place, for the namesakes
+};
+
+// A spelling the list left out for its letter case, and what it names.
+struct TCaseTwinCheck {
+    TCaseTwin twin;
+    std::int32_t line = 0;
+    TTwinFinding finding = TTwinFinding::None;
+};
+
+struct TXMLFileCheck {
+    std::string file;
+    TXMLRead read;
+    std::vector<TMediaEntryCheck> entries; // in list order
+    std::vector<TCaseTwinCheck> twins;
+    // The XML file's own name, which its copy in the game keeps.
+    std::optional<TStickProblem> stick;
+    std::optional<char> web;
+};
+
+// Reads, scans and judges `file`; with no kind, as whichever of the two files it starts as.
+TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> kind = std::nullopt,
+                           const TPathRules& rules = TPathRules::Native());
+
+// Whether a game built from this file can be complete as far as the file goes.
+bool XMLFileComplete(const TXMLFileCheck& check);
+// Whether an entry keeps the game from being complete.
+bool EntryFaulty(const TMediaEntryCheck& entry);

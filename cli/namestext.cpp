@@ -1,0 +1,28 @@
+#include "namestext.h"
+
+#include "quoting.h"
+
+std::string StickWarning(const std::string& name, const TStickProblem& problem)
+{
+    std::string why;
+    switch (problem.why) {
+    case TStickRefusal::Character: why = "it holds " + Quote(std::string(1, problem.character)); break;
+    case TStickRefusal::ControlCharacter: why = "it holds a control character"; break;
+    case TStickRefusal::TrailingDot: why = "it ends in a dot"; break;
+    case TStickRefusal::TrailingBlank: why = "it ends in a blank"; break;
+    case TStickRefusal::ReservedName: why = "it is a reserved name"; break;
+    }
+    return Quote(name) + " cannot be copied to a USB stick or a Windows disk: " + why;
+}
+
+std::string WebWarning(const std::string& name, char character)
+{
+    return Quote(name) + " cannot be asked for by a web browser: it holds " + Quote(std::string(1, character)) +
+           "; rename it";
+}
+
+std::string CaseNamesakeWhy(const std::string& kept)
+{
+    return "its file name differs only in letter case from that of " + Quote(kept) +
+           ", and a USB stick or a Windows disk takes the two for one file";
+}
