@@ -321,16 +321,19 @@ private:
                 });
                 continue;
             }
-            for (const TMediaUse use : f.unloadable)
-                say([&report, entry, use, kind = *f.kind] { report.unloadable.push_back({entry, use, kind}); });
-            if (f.misnamed) {
-                const TMediaUse use = list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture;
-                say([&report, entry, use, kind = *f.kind] { report.misnamed.push_back({entry, use, kind}); });
+            // What the engine and the disks make of a file is said of the files the game holds.
+            if (placement.place == TPlace::Copy || placement.place == TPlace::XMLFileItself) {
+                for (const TMediaUse use : f.unloadable)
+                    say([&report, entry, use, kind = *f.kind] { report.unloadable.push_back({entry, use, kind}); });
+                if (f.misnamed) {
+                    const TMediaUse use = list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture;
+                    say([&report, entry, use, kind = *f.kind] { report.misnamed.push_back({entry, use, kind}); });
+                }
+                if (f.stick)
+                    say([&report, entry, problem = *f.stick] { report.stickNames.push_back({entry, problem}); });
+                if (f.web)
+                    say([&report, entry, c = *f.web] { report.webNames.push_back({entry, c}); });
             }
-            if (f.stick)
-                say([&report, entry, problem = *f.stick] { report.stickNames.push_back({entry, problem}); });
-            if (f.web)
-                say([&report, entry, c = *f.web] { report.webNames.push_back({entry, c}); });
             const std::string other = placement.other >= 0 ? list.Items(placement.other) : xml.path;
             switch (placement.place) {
             case TPlace::Copy: {

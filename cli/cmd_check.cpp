@@ -38,15 +38,18 @@ void printFindings(const std::string& file, const TMediaEntryCheck& e, std::ostr
     if (f.outside)
         out << at << Quote(e.entry) << " lies outside the XML file's folder"
             << (f.notCarried ? "; it is no picture, sound or Flash movie, so it is not copied" : "") << '\n';
-    for (const TMediaUse use : f.unloadable)
-        out << file << ':' << e.lineAs[useIndex(use)] << ": warning: " << Quote(e.entry) << " is "
-            << UnloadableWhy(use, *f.kind) << '\n';
-    if (f.misnamed)
-        out << at << Quote(e.entry) << " is " << MisnamedWhy(e.entry, *f.kind) << '\n';
-    if (f.stick)
-        out << at << StickWarning(e.entry, *f.stick) << '\n';
-    if (f.web)
-        out << at << WebWarning(e.entry, *f.web) << '\n';
+    // What the engine and the disks make of a file is said of the files the game will hold.
+    if (e.placement.place == TPlace::Copy || e.placement.place == TPlace::XMLFileItself) {
+        for (const TMediaUse use : f.unloadable)
+            out << file << ':' << e.lineAs[useIndex(use)] << ": warning: " << Quote(e.entry) << " is "
+                << UnloadableWhy(use, *f.kind) << '\n';
+        if (f.misnamed)
+            out << at << Quote(e.entry) << " is " << MisnamedWhy(e.entry, *f.kind) << '\n';
+        if (f.stick)
+            out << at << StickWarning(e.entry, *f.stick) << '\n';
+        if (f.web)
+            out << at << WebWarning(e.entry, *f.web) << '\n';
+    }
     switch (e.placement.place) {
     case TPlace::Namesake:
         if (!e.placement.sameFile)

@@ -304,3 +304,29 @@ TEST_F(CreateGameTest, AMisnamedFileAloneLeavesTheGameComplete)
 }
 
 } // namespace
+
+namespace {
+
+// A game name that would put the game outside the destination is refused in Galician before
+// anything is written, naming the characters a game name cannot hold.
+TEST_F(CreateGameTest, AGameNameThatLeavesTheDestinationIsRefused)
+{
+    PickAll();
+    for (const QString& name : {QStringLiteral("../notas"), QStringLiteral("a\\b"), QStringLiteral(".html")}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.messages.clear();
+        form->Edit4->setText(name);
+        form->SpeedButton1->click();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const QString& text = dialogs.messages[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("O nome do xogo «") + name + QStringLiteral("» non "))) << text.toStdString();
+        if (name != QStringLiteral(".html")) {
+            EXPECT_TRUE(text.contains(QStringLiteral("«/», «\\» nin «:»"))) << text.toStdString();
+        }
+        EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("notas.html"))));
+        EXPECT_TRUE(form->SpeedButton7->isHidden());
+    }
+}
+
+} // namespace

@@ -306,3 +306,87 @@ TEST(CliBuild, UsageErrors)
 }
 
 } // namespace
+
+namespace {
+
+// A game name that would write outside the destination, or leave the game without a name, is
+// refused before anything is written; a name cut at a dot says what the game is called.
+TEST(CliBuild, TheGameNameStaysInsideTheDestination)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "destino";
+    fs::create_directory(dest);
+    dir.write("notas.html", "the author's notes");
+    for (const char* name : {"../notas", "/dev/null", "a\\b", "c:d", ".", "..", ".html"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = sampleArgs(dest.string());
+        args.insert(args.end(), {"--name", name});
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 1);
+        std::string quoted; // the name as the message quotes it
+        for (const char c : std::string(name))
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        EXPECT_EQ(r.out.rfind("error \"The game name \\\"" + quoted + "\\\" ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("nothing built\n"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dest));
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            beside.push_back(entry.path().filename().string());
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(beside, (std::vector<std::string>{"destino", "notas.html"}));
+        EXPECT_EQ(ReadFile(dir.path() / "notas.html"), "the author's notes");
+    }
+
+    std::vector<std::string> args = sampleArgs(dest.string());
+    args.insert(args.end(), {"--name", "Unidade 3.2"});
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("page \"" + dest.string() + "/Unidade 3.html\" (the name's \".2\" was taken for an extension)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// The same file gets the same verdict from check and from a build: what check fails, a build
+// makes an incomplete game of, and what check passes builds complete.
+TEST(CliBuild, CheckAndBuildAgreeOnEachFile)
+{
+    const ScratchDir dir;
+    dir.write("imaxes/foto.png", ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+    dir.write("segredo", "root:x:0:0::/root:/bin/bash\n");
+    const std::string board = kSample + "taboleiro.xml";
+    struct TCase {
+        const char* what;
+        std::string questions;
+        bool complete;
+    };
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("<\0x\0o\0g\0o\0/\0>\0", 14);
+    const TCase cases[] = {
+        {"a whole file", "<xogo a='1'><preguntas><pregunta><imaxe>imaxes/foto.png</imaxe></pregunta></preguntas></xogo>",
+         true},
+        {"an empty file", "", false},
+        {"UTF-16", utf16, false},
+        {"a root of neither file", "<html><body/></html>", false},
+        {"a fault of the text", "<xogo a='1'><intro></xogo>", false},
+        {"a folder entry", "<xogo a='1'><preguntas><pregunta><imaxe>imaxes/</imaxe></pregunta></preguntas></xogo>", false},
+        {"a file from outside", "<xogo a='1'><intro son='../segredo'/></xogo>", false},
+        {"a picture from outside", "<xogo a='1'><preguntas><pregunta><imaxe>../q/imaxes/foto.png</imaxe></pregunta>"
+                                   "</preguntas></xogo>",
+         true},
+        {"a root without attributes", "<xogo><intro son='imaxes/foto.png'/></xogo>", false},
+        {"a root without attributes naming nothing", "<xogo><titulo>Xogo</titulo></xogo>", true},
+    };
+    fs::create_directories(dir.path() / "q");
+    fs::rename(dir.path() / "imaxes", dir.path() / "q/imaxes");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string q = dir.write("q/preguntas.xml", c.questions);
+        const fs::path dest = dir.path() / ("d" + std::to_string(&c - cases));
+        fs::create_directory(dest);
+        const CliResult check = RunCli({"check", q});
+        const CliResult build = RunCli({"build", "--questions", q, "--board", board, "--dest", dest.string()});
+        EXPECT_EQ(check.status, c.complete ? 0 : 1) << check.out;
+        EXPECT_EQ(build.status, c.complete ? 0 : 3) << build.out;
+    }
+}
+
+} // namespace

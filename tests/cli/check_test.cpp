@@ -162,6 +162,40 @@ TEST(CliCheck, ALetterCaseSpellingThatNamesNoFileIsMissing)
     EXPECT_EQ(r.status, 1);
 }
 
+// What the build would do with each name, said at the line that names it: a file from outside
+// the XML file's folder, names a USB stick or a browser cannot take, and the names only one
+// file of fits in the game's media folder.
+TEST(CliCheck, WhereEachNameGoesAtItsLine)
+{
+    const ScratchDir dir;
+    const std::string png = ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png");
+    for (const char* name : {"fora.png", "q/a:b.png", "q/a#b.png", "q/a/x.png", "q/b/x.png", "q/c/X.png", "q/d/Q.XML"})
+        dir.write(name, png);
+    dir.write("contrasinais", "secret\n");
+    const std::string q = dir.write("q/q.xml",
+                                    "<xogo a='1'>\n<intro son='../contrasinais'/>\n<preguntas><pregunta>\n"
+                                    "<imaxe>../fora.png</imaxe>\n<imaxe>a:b.png</imaxe>\n<imaxe>a#b.png</imaxe>\n"
+                                    "<imaxe>a/x.png</imaxe>\n<imaxe>b/x.png</imaxe>\n<imaxe>c/X.png</imaxe>\n"
+                                    "<imaxe>d/Q.XML</imaxe>\n</pregunta></preguntas></xogo>\n");
+    const std::string d = dir.path().string() + "/q/";
+    const CliResult r = RunCli({"check", q});
+    const std::string w = q + ":";
+    EXPECT_EQ(r.out,
+              q + ": questions file, 8 media\n" +
+              w + "2: warning: \"" + d + "../contrasinais\" lies outside the XML file's folder; it is no picture, sound "
+                  "or Flash movie, so it is not copied\n" +
+              w + "4: warning: \"" + d + "../fora.png\" lies outside the XML file's folder\n" +
+              w + "6: warning: \"" + d + "a#b.png\" cannot be asked for by a web browser: it holds \"#\"; rename it\n" +
+              w + "7: warning: \"" + d + "a/x.png\" has the same file name as \"" + d + "b/x.png\", whose copy takes its "
+                  "place in the game\n" +
+              w + "5: warning: \"" + d + "a:b.png\" cannot be copied to a USB stick or a Windows disk: it holds \":\"\n" +
+              w + "9: warning: \"" + d + "c/X.png\" is not copied: its file name differs only in letter case from that of \"" +
+                  d + "b/x.png\", and a USB stick or a Windows disk takes the two for one file\n" +
+              w + "10: warning: \"" + d + "d/Q.XML\" is not copied: its file name is that of the XML file's own copy in the "
+                  "game\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
 {
     const ScratchDir dir;
