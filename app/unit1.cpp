@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "apptitle.h"
@@ -396,6 +398,9 @@ void TForm1::SpeedButton1Click()
     }
 
     try {
+        // Copying and flushing to a slow stick takes a while: the pointer says so.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
         QString text = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + GalicianPageError(e);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "gamecreation.h"
@@ -103,7 +104,51 @@ void BM_PlainCopy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.bytes));
 }
 
+// The two ways to have what a run wrote on the disk before it reports, each after the same
+// plain copy: every file flushed as it is written, or the file system once at the end.
+void BM_PlainCopyFsyncEach(benchmark::State& state)
+{
+    MediaSet& m = media();
+    const fs::path dest = m.root / "copia";
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFolder(dest);
+        ::sync();
+        state.ResumeTiming();
+        for (const fs::path& f : m.files) {
+            fs::copy_file(f, dest / f.filename());
+            const int fd = ::open((dest / f.filename()).c_str(), O_WRONLY | O_CLOEXEC);
+            ::fsync(fd);
+            ::close(fd);
+        }
+        const int folder = ::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.bytes));
+}
+
+void BM_PlainCopySyncfs(benchmark::State& state)
+{
+    MediaSet& m = media();
+    const fs::path dest = m.root / "copia";
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFolder(dest);
+        ::sync();
+        state.ResumeTiming();
+        for (const fs::path& f : m.files)
+            fs::copy_file(f, dest / f.filename());
+        const int folder = ::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::syncfs(folder);
+        ::close(folder);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.bytes));
+}
+
 } // namespace
 
 BENCHMARK(BM_CreateGame)->Name("create/quelvor/media-300mb")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainCopy)->Name("create/copy_file/media-300mb")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainCopyFsyncEach)->Name("create/copy_file+fsync-each/media-300mb")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainCopySyncfs)->Name("create/copy_file+syncfs/media-300mb")->Unit(benchmark::kMillisecond)->Iterations(5);
