@@ -30,13 +30,18 @@ const char* const kUsage =
     "exit status:\n"
     "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
     "     complete (build), the server was stopped (play)\n"
-    "  1  tree, media: the reader refused the file; check: a file has errors, or names media\n"
-    "     that are missing, cannot be read or cannot be loaded by the engine;\n"
-    "     build: nothing was built, or the launch page could not be written\n"
+    "  1  tree, media: the reader refused the file; check: a file has errors or neither root,\n"
+    "     or names what a build would leave the game incomplete for: media that are missing,\n"
+    "     cannot be read or cannot be loaded by the engine, a folder, a file from outside its\n"
+    "     folder that is no picture or sound, a name the web cannot ask for, a namesake;\n"
+    "     build: nothing was built (a game name with / \\ or :, or without a name), or the\n"
+    "     launch page could not be written\n"
     "  2  a usage error, or a file that cannot be read (tree, media)\n"
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
-    "     them; a copy failed; an XML file with another root; a name differing only in letter\n"
-    "     case from another; a copy replaced by a namesake; media the engine cannot load)\n";
+    "     them; a copy failed; an XML file that did not load or has another root; a questions\n"
+    "     root without attributes that names media; a name that is a folder; a name differing\n"
+    "     only in letter case from another; a copy replaced by a namesake; media the engine\n"
+    "     cannot load; a name the web cannot ask for)\n";
 
 int usageError(const std::string& problem)
 {
