@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -345,6 +346,54 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureRea
     created = outcome == TFinish::WriteFailed;
     reason = ReasonFromError(error);
     return false;
+}
+
+struct TWholeFileWriter::TImpl {
+    std::string target;
+    TPendingFile pending;
+    TFailureReason reason;
+    bool opened = false;
+    bool done = false;
+};
+
+TWholeFileWriter::TWholeFileWriter(const std::string& target, mode_t mode) : impl_(std::make_unique<TImpl>())
+{
+    impl_->target = target;
+    int error = 0;
+    impl_->opened = createPending(target, mode, impl_->pending, error);
+    if (!impl_->opened)
+        impl_->reason = ReasonFromError(error);
+}
+
+TWholeFileWriter::~TWholeFileWriter()
+{
+    if (impl_->opened && !impl_->done) {
+        int error = 0;
+        finish(impl_->pending, impl_->target, false, error);
+    }
+}
+
+bool TWholeFileWriter::Opened(TFailureReason& reason) const
+{
+    reason = impl_->reason;
+    return impl_->opened;
+}
+
+int TWholeFileWriter::Descriptor() const { return impl_->opened && !impl_->done ? impl_->pending.fd.get() : -1; }
+
+bool TWholeFileWriter::Commit(TFailureReason& reason)
+{
+    if (!impl_->opened || impl_->done) {
+        reason = impl_->opened ? ReasonFromError(EBADF) : impl_->reason;
+        return false;
+    }
+    impl_->done = true;
+    int error = 0;
+    if (finish(impl_->pending, impl_->target, true, error) != TFinish::Done) {
+        reason = ReasonFromError(error);
+        return false;
+    }
+    return true;
 }
 
 void RemoveStrayTemporaries(const std::string& folder)

@@ -7,6 +7,9 @@
 // renamed into place instead. A failure leaves the earlier file, or none.
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,28 @@ bool CopyWholeFile(const std::string& source, const std::string& target, TFailur
 // returns false, puts the reason in `reason`, and sets `created` to whether the file could be
 // created at all (as opposed to failing while writing).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created);
+
+// A file written whole or not at all by a writer that streams its bytes (a zip archive): it
+// takes its name, replacing any file of that name, only on Commit, and is dropped, leaving
+// the earlier file, when destroyed without one.
+class TWholeFileWriter {
+public:
+    // Opens the new file that will become `target`, with `mode` less the umask.
+    TWholeFileWriter(const std::string& target, mode_t mode = 0666);
+    ~TWholeFileWriter();
+    TWholeFileWriter(const TWholeFileWriter&) = delete;
+    TWholeFileWriter& operator=(const TWholeFileWriter&) = delete;
+
+    // False, with the reason, when it could not be opened.
+    bool Opened(TFailureReason& reason) const;
+    // Where to write, until Commit.
+    int Descriptor() const;
+    bool Commit(TFailureReason& reason);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> impl_;
+};
 
 // Removes from `folder` the temporary files of runs that were killed before they finished:
 // ours by their name, of a process that is gone. A run under way keeps its own.

@@ -78,8 +78,7 @@ public:
         // The page is written like any file, so the same rule keeps it off the author's files.
         if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
-        const std::string pageText = LaunchPageText(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
-        noteReplacedPage(pageText);
+        noteReplacedPage();
         WriteLaunchPage(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
         flush();
     }
@@ -372,7 +371,7 @@ private:
 
     // A page of this name that handed the engine other XML files was another game's, which
     // this one now takes the place of; say so.
-    void noteReplacedPage(const std::string& pageText)
+    void noteReplacedPage()
     {
         TExaminedFile earlier(names_.pagePath);
         if (earlier.Kind() != TFileKind::Regular)
@@ -383,7 +382,7 @@ private:
             return;
         bytes.resize(static_cast<std::size_t>(got));
         const std::string was = PageFlashVars(bytes);
-        if (was != PageFlashVars(pageText))
+        if (was != LaunchPageFlashVars(names_))
             report_.replacedPage = was;
     }
 

@@ -73,8 +73,7 @@ std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_v
         "<param name=\"movie\" value=\"" + engine + "\" />",
         "<param name=\"quality\" value=\"high\" />",
         "<param name=\"bgcolor\" value=\"#" + corhex(colour) + "\" /> ",
-        std::string(kFlashVarsStart) + "xogo=" + pageName(names.boardFolderName) + "/" + pageName(names.boardFileName) +
-            "&preguntas=" + pageName(names.questionsFolderName) + "/" + pageName(names.questionsFileName) + "\">",
+        std::string(kFlashVarsStart) + LaunchPageFlashVars(names) + "\">",
         "</object> ",
         "</body></html>",
     };
@@ -104,6 +103,12 @@ void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view be
         throw ELaunchPageError(names.pagePath, created, reason);
 }
 
+std::string LaunchPageFlashVars(const TGameNames& names)
+{
+    return "xogo=" + pageName(names.boardFolderName) + "/" + pageName(names.boardFileName) +
+           "&preguntas=" + pageName(names.questionsFolderName) + "/" + pageName(names.questionsFileName);
+}
+
 std::string PageFlashVars(std::string_view page)
 {
     const std::size_t start = page.find(kFlashVarsStart);
@@ -112,4 +117,53 @@ std::string PageFlashVars(std::string_view page)
     const std::size_t from = start + kFlashVarsStart.size();
     const std::size_t end = page.find('"', from);
     return std::string(page.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+}
+
+namespace {
+
+std::string unescapeFlashVars(std::string_view text)
+{
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i] == '+' ? ' ' : text[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::map<std::string, std::string> DecodeFlashVars(std::string_view value)
+{
+    std::string attribute(value);
+    for (const auto& [reference, character] : {std::pair<std::string_view, char>{"&lt;", '<'}, {"&gt;", '>'},
+                                               {"&quot;", '"'}, {"&amp;", '&'}})
+        for (std::size_t at = 0; (at = attribute.find(reference, at)) != std::string::npos; ++at)
+            attribute.replace(at, reference.size(), 1, character);
+    std::map<std::string, std::string> variables;
+    std::string_view rest = attribute;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('&');
+        const std::string_view pair = rest.substr(0, end);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos)
+            variables[unescapeFlashVars(pair.substr(0, equals))] = unescapeFlashVars(pair.substr(equals + 1));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return variables;
 }

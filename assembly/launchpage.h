@@ -1,6 +1,7 @@
 // The 13-line HTML page that starts a game in the browser.
 #pragma once
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ private:
 // earlier file or none.
 void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view beforeHeadEnd = {});
 
+// The value the launch page of these names hands the engine in FlashVars, as written there.
+std::string LaunchPageFlashVars(const TGameNames& names);
 // The value a page hands the engine in FlashVars, as the page writes it; empty when the page
 // has none (it is no launch page).
 std::string PageFlashVars(std::string_view page);
+
+// The engine's variables in a FlashVars value as a page writes it: the attribute's references
+// read as a browser reads them, then pairs split at "&" and "=" with "+" and %XX escapes
+// decoded, as Flash decodes them.
+std::map<std::string, std::string> DecodeFlashVars(std::string_view value);

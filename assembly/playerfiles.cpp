@@ -6,9 +6,25 @@
 
 namespace fs = std::filesystem;
 
-std::string PlayerScriptLine()
+std::string PlayerScriptTag()
 {
     return std::string("<script src=\"") + PlayerFolderName + "/" + PlayerScriptName + "\"></script>";
+}
+
+std::string PlayerScriptLine()
+{
+    // Without the player's polyfill nothing takes over the object, so the player's own error
+    // page (in the browser's language, with links away) never shows; ours replaces the page.
+    static const std::string fileGuard =
+        "<script>if(location.protocol===\"file:\"){window.RufflePlayer={config:{polyfills:false}};"
+        "document.addEventListener(\"DOMContentLoaded\",function(){document.body.innerHTML="
+        "\"<div lang='gl' style='font:18px Verdana,sans-serif;max-width:36em;margin:2em auto;padding:1em;"
+        "background:#fff;color:#222'><h1 style='color:#000080'>Este xogo non se pode xogar abrindo a p\\u00e1xina "
+        "desde o disco</h1><p>Os navegadores actuais non deixan funcionar o reprodutor do xogo nunha p\\u00e1xina "
+        "aberta como arquivo, desde o ordenador ou desde unha memoria USB.</p><p>Para probalo, abra o xogo en "
+        "Quelvor e prema \\u00abProbar o xogo\\u00bb. Para que o xoguen os alumnos, publ\\u00edqueo na aula virtual "
+        "(como paquete SCORM) ou nun servidor web.</p></div>\";});}</script>";
+    return fileGuard + PlayerScriptTag();
 }
 
 bool PlayerFolderUsable(const std::string& folder)

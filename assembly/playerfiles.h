@@ -11,7 +11,11 @@ inline constexpr const char* PlayerFolderName = "ruffle";
 // The player's script in that folder: a page loads it, and a folder without it is no player.
 inline constexpr const char* PlayerScriptName = "ruffle.js";
 
-// The one line a page needs for the player to take over its Flash object.
+// The tag that loads the player's script from the folder beside the page.
+std::string PlayerScriptTag();
+// The one line a page needs for the player to take over its Flash object: the tag, after a
+// short script that, in a page opened as a file (where no browser lets the player run), says
+// in Galician why the game cannot play there and what to do instead.
 std::string PlayerScriptLine();
 
 // The player folder beside a program, or empty when no usable player lies there.

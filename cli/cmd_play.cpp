@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "gamefolder.h"
 #include "logqueue.h"
 #include "playerfiles.h"
 #include "previewlimits.h"
@@ -36,20 +37,6 @@ int usage(std::ostream& err, const std::string& problem)
 {
     err << "quelvor-cli play: " << problem << '\n' << kUsage;
     return 2;
-}
-
-// The launch pages directly in the folder, by name.
-std::vector<std::string> pagesIn(const fs::path& folder)
-{
-    std::vector<std::string> pages;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code statusError;
-        if (it->is_regular_file(statusError) && it->path().extension() == ".html")
-            pages.push_back(it->path().filename().string());
-    }
-    std::sort(pages.begin(), pages.end());
-    return pages;
 }
 
 // A relative path that names no "." or ".." step: the server would refuse any other.
@@ -108,7 +95,7 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
         if (!fs::is_regular_file(folder / page, ec))
             return usage(err, "no page " + Quote(page) + " in " + Quote(folder.string()));
     } else {
-        const std::vector<std::string> pages = pagesIn(folder);
+        const std::vector<std::string> pages = PagesIn(folder.string());
         if (pages.size() != 1) {
             std::string names;
             for (const std::string& name : pages)

@@ -13,3 +13,4 @@ int RunMedia(const Args& args, std::ostream& out, std::ostream& err);
 int RunBuild(const Args& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 int RunPlay(const Args& args, std::ostream& out, std::ostream& err);
+int RunPublish(const Args& args, std::ostream& out, std::ostream& err);

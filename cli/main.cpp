@@ -27,21 +27,28 @@ const char* const kUsage =
     "                   in today's browsers\n"
     "  play DIR [PAGE]  serve a built game on 127.0.0.1 and print the address to open in a\n"
     "                   browser, as \"Probar o xogo\" does; runs until interrupted\n"
+    "  publish DIR [PAGE] (--scorm FILE | --zip FILE)\n"
+    "                   package the game whose launch page is PAGE (the one page in DIR unless\n"
+    "                   named) with the browser player: a SCORM 1.2 package for the virtual\n"
+    "                   classroom (Moodle: \"Engadir unha actividade ou un recurso\", \"Paquete\n"
+    "                   SCORM\", the file), or a zip of one folder for a web host; a page opened\n"
+    "                   by a double click does not play in today's browsers\n"
     "exit status:\n"
     "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
-    "     complete (build), the server was stopped (play)\n"
+    "     complete (build, publish), the server was stopped (play)\n"
     "  1  tree, media: the reader refused the file; check: a file has errors or neither root,\n"
     "     or names what a build would leave the game incomplete for: media that are missing,\n"
     "     cannot be read or cannot be loaded by the engine, a folder, a file from outside its\n"
     "     folder that is no picture or sound, a name the web cannot ask for, a namesake;\n"
     "     build: nothing was built (a game name with / \\ or :, or without a name), or the\n"
-    "     launch page could not be written\n"
+    "     launch page could not be written; publish: nothing was written\n"
     "  2  a usage error, or a file that cannot be read (tree, media)\n"
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
     "     them; a copy failed; an XML file that did not load or has another root; a questions\n"
     "     root without attributes that names media; a name that is a folder; a name differing\n"
     "     only in letter case from another; a copy replaced by a namesake; media the engine\n"
-    "     cannot load; a name the web cannot ask for)\n";
+    "     cannot load; a name the web cannot ask for); publish: a package written, but the game\n"
+    "     lacks a file, or left a file out\n";
 
 int usageError(const std::string& problem)
 {
@@ -59,6 +66,7 @@ int main(int argc, char** argv)
         {"check", &RunCheck},
         {"build", &RunBuild},
         {"play", &RunPlay},
+        {"publish", &RunPublish},
     };
     if (argc < 2)
         return usageError("a command is required");

@@ -11,8 +11,7 @@ std::string PlayerConfigScript()
 
 std::string AddPlayerToPage(const std::string& page)
 {
-    const std::string ownLine = PlayerScriptLine();
-    const std::size_t own = page.find(ownLine);
+    const std::size_t own = page.find(PlayerScriptTag());
     if (own != std::string::npos)
         return InsertAt(page, own, PlayerConfigScript());
     // From the server's root, so that a page in a subfolder finds it too.

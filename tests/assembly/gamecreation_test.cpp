@@ -704,7 +704,7 @@ TEST_F(GameCreation, WithThePlayerTheGameCarriesItAndThePageLoadsIt)
     const std::string plainPage = page("xogo");
     const std::size_t headEnd = plainPage.find("</head>");
     EXPECT_EQ(withPlayer["xogo.html"],
-              plainPage.substr(0, headEnd) + "<script src=\"ruffle/ruffle.js\"></script>" + plainPage.substr(headEnd));
+              plainPage.substr(0, headEnd) + PlayerScriptLine() + plainPage.substr(headEnd));
 
     // Apart from the player and its one line, the two games are the same, byte for byte.
     for (const char* name : {"ruffle/ruffle.js", "ruffle/core.ruffle.1.js", "ruffle/a1.wasm", "ruffle/LICENSE_MIT", "xogo.html"})

@@ -149,8 +149,7 @@ TEST(LaunchPage, WithThePlayerTheFourthLineLoadsItBeforeTheHeadEnds)
         if (i != 3) {
             EXPECT_EQ(lines[i], plain[i]) << "line " << i + 1;
         }
-    EXPECT_EQ(lines[3], "<style>html, body{height:100%;width:100%;margin:0;}</style>"
-                        "<script src=\"ruffle/ruffle.js\"></script></head>");
+    EXPECT_EQ(lines[3], "<style>html, body{height:100%;width:100%;margin:0;}</style>" + PlayerScriptLine() + "</head>");
 }
 
 TEST(PlayerScript, GoesBeforeTheFirstHeadEnd)
@@ -183,5 +182,10 @@ TEST(PlayerScript, GoesBeforeTheFirstHeadEnd)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(InsertBeforeHeadEnd(c.page, "S"), c.expected) << c.page;
-    EXPECT_EQ(PlayerScriptLine(), "<script src=\"ruffle/ruffle.js\"></script>");
+    EXPECT_EQ(PlayerScriptTag(), "<script src=\"ruffle/ruffle.js\"></script>");
+    // The line ends in the tag; what stands before it acts in a page opened as a file alone.
+    const std::string line = PlayerScriptLine();
+    EXPECT_EQ(line.substr(line.size() - PlayerScriptTag().size()), PlayerScriptTag());
+    EXPECT_EQ(line.rfind("<script>if(location.protocol===\"file:\"){", 0), 0u) << line;
+    EXPECT_EQ(line.find("\n"), std::string::npos) << "one line";
 }

@@ -405,9 +405,17 @@ TEST(CliBuild, WithPlayerCopiesThePlayerAndThePageLoadsIt)
 
     const std::string plainPage = ReadFile(plain / "xogo.html");
     EXPECT_EQ(plainPage, ReadFile(QUELVOR_PAGE_FIXTURE)) << "without the option the page is as before";
+    // The player's line goes before "</head>": a guard for a page opened as a file, then the tag.
     const std::size_t headEnd = plainPage.find("</head>");
-    EXPECT_EQ(ReadFile(published / "xogo.html"),
-              plainPage.substr(0, headEnd) + "<script src=\"ruffle/ruffle.js\"></script>" + plainPage.substr(headEnd));
+    const std::string publishedPage = ReadFile(published / "xogo.html");
+    ASSERT_GT(publishedPage.size(), plainPage.size());
+    const std::size_t added = publishedPage.size() - plainPage.size();
+    EXPECT_EQ(publishedPage.substr(0, headEnd), plainPage.substr(0, headEnd));
+    EXPECT_EQ(publishedPage.substr(headEnd + added), plainPage.substr(headEnd));
+    const std::string line = publishedPage.substr(headEnd, added);
+    const std::string tag = "<script src=\"ruffle/ruffle.js\"></script>";
+    EXPECT_EQ(line.rfind("<script>if(location.protocol===\"file:\"){", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - tag.size()), tag);
 
     // The flag goes anywhere among the options, and is no option that takes a value.
     const fs::path first = dir.path() / "first";

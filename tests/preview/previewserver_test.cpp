@@ -177,7 +177,8 @@ TEST_F(PreviewServer, APagePublishedWithThePlayerGetsOnlyTheSettings)
     WriteTestFile(game / "publicado.html", published);
     TRawResponse got = RawRequest(port, "GET", "/publicado.html");
     ASSERT_EQ(got.status, 200);
-    const std::size_t own = published.find(PlayerScriptLine());
+    // Just before the page's own tag: the settings must be there before the player starts.
+    const std::size_t own = published.find(PlayerScriptTag());
     EXPECT_EQ(got.body, published.substr(0, own) + PlayerConfigScript() + published.substr(own));
     EXPECT_EQ(got.body.find("/ruffle/ruffle.js"), std::string::npos) << "the player is loaded once";
 }

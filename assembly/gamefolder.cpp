@@ -1,0 +1,46 @@
+#include "gamefolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "gamenames.h"
+#include "launchpage.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> PagesIn(const std::string& folder)
+{
+    std::vector<std::string> pages;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (it->is_regular_file(statusError) && it->path().extension() == ".html")
+            pages.push_back(it->path().filename().string());
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+TBuiltGame GameOfPage(const std::string& page, const std::string& pageBytes)
+{
+    TBuiltGame game;
+    game.baseName = ChangeFileExt(page, "", TPathRules::Posix());
+    const std::map<std::string, std::string> variables = DecodeFlashVars(PageFlashVars(pageBytes));
+    const auto variable = [&](const char* name) {
+        const auto found = variables.find(name);
+        return found == variables.end() ? std::string() : found->second;
+    };
+    game.questionsCopy = variable("preguntas");
+    game.boardCopy = variable("xogo");
+    const auto add = [&](const std::string& folder) {
+        if (!folder.empty() && std::find(game.mediaFolders.begin(), game.mediaFolders.end(), folder) == game.mediaFolders.end())
+            game.mediaFolders.push_back(folder);
+    };
+    add(game.baseName + QuestionsFolderSuffix);
+    add(game.baseName + BoardFolderSuffix);
+    for (const std::string* copy : {&game.questionsCopy, &game.boardCopy})
+        add(ExcludeTrailingSeparator(ExtractFilePath(*copy, TPathRules::Posix())));
+    return game;
+}

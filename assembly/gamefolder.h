@@ -1,0 +1,24 @@
+// A game folder as game creation leaves it, read back: its launch pages, and the game a page
+// starts, found from what the page hands the engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The launch pages directly in `folder`, by name.
+std::vector<std::string> PagesIn(const std::string& folder);
+
+// The game whose launch page is `page` (a name in the game folder).
+struct TBuiltGame {
+    std::string baseName; // the page's name without its extension
+    // The XML files the page hands the engine, relative to the game folder; empty when it
+    // names none.
+    std::string questionsCopy;
+    std::string boardCopy;
+    // The game's media folders, relative to the game folder: those named after the game, and
+    // those the page's XML files lie in.
+    std::vector<std::string> mediaFolders;
+};
+
+// From the page's bytes.
+TBuiltGame GameOfPage(const std::string& page, const std::string& pageBytes);

@@ -1,0 +1,87 @@
+// Publishing a built game as one file that plays as it is: a SCORM 1.2 package for the school's
+// virtual classroom, or a zip for any web host. Only the game whose launch page is named goes
+// in (its page, the engine, its two media folders), with the browser player, since a package
+// is for today's browsers; nothing else of a destination that other games may share.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "failurereason.h"
+
+enum class TPackageKind {
+    Scorm, // the game at the root, with imsmanifest.xml and the SCORM 1.2 schemas
+    Zip,   // every entry under one folder named after the game, with a note on how to publish it
+};
+
+// The folder beside the programs that holds the SCORM schemas and the runtime script.
+inline constexpr const char* ScormFolderName = "scorm";
+// The script of ours that a page in a SCORM package loads to talk to the classroom.
+inline constexpr const char* ScormRuntimeName = "quelvor-scorm.js";
+// The SCORM 1.2 schemas the manifest is written against, which go at the package's root.
+inline constexpr const char* const ScormSchemaNames[] = {"adlcp_rootv1p2.xsd", "ims_xml.xsd", "imscp_rootv1p1p2.xsd",
+                                                         "imsmd_rootv1p2p1.xsd"};
+// The note beside the page in a zip.
+inline constexpr const char* ZipNoteName = "LEME.txt";
+
+struct TPublishInputs {
+    std::string gameFolder;  // where the game was built
+    std::string page;        // its launch page, a name in that folder
+    TPackageKind kind = TPackageKind::Scorm;
+    std::string packageFile; // what to write
+    std::string playerFolder; // the browser player beside the program; empty: the game's own copy
+    std::string scormFolder;  // the schemas and the runtime beside the program (a SCORM package)
+};
+
+// What the package lacks, each named once; the package is written all the same.
+struct TPublishReport {
+    std::string baseName;               // the game's name: the page's without its extension
+    std::vector<std::string> entries;   // what the package holds, in its order
+    std::vector<std::string> missing;   // files of the game that are not there
+    std::vector<std::string> unreadXML; // the XML files the page names that do not load
+    // Symbolic links in the game that lead outside its folder: never followed, left out.
+    std::vector<std::string> linksOutside;
+    // Names that are not UTF-8, which a zip cannot carry so that every system reads them alike.
+    std::vector<std::string> badNames;
+    // Files of the game that are no regular files (a pipe, a device): left out.
+    std::vector<std::string> notFiles;
+};
+
+bool PublishComplete(const TPublishReport& report);
+
+// Why nothing was written.
+enum class TPublishFault {
+    NoPage,          // the page is no file of the game folder
+    NotAGame,        // the page hands the engine no XML files: it starts no game
+    PackageInGame,   // the package would be part of the game it holds
+    NoPlayer,        // no browser player, beside the program or in the game
+    NoScormFiles,    // a SCORM package without the schemas and the runtime beside the program
+    WriteFailed,     // the package could not be written; `Reason` says why
+    Cancelled,       // the caller stopped it
+};
+
+class EPublishError : public std::runtime_error {
+public:
+    EPublishError(TPublishFault fault, const std::string& message, TFailureReason reason = {});
+    TPublishFault Fault() const { return fault_; }
+    const TFailureReason& Reason() const { return reason_; }
+
+private:
+    TPublishFault fault_;
+    TFailureReason reason_;
+};
+
+// Told how far the writing is, from 0 to 1; returns false to stop, which leaves nothing.
+using TPublishProgress = std::function<bool(double done)>;
+
+// Checks the game from its own copies, then writes the package whole into a file beside
+// `packageFile` that takes its name only once complete: a run that fails, is stopped or is
+// killed leaves an earlier package as it was and nothing else. Raises EPublishError when
+// nothing was written; `report` then says what was found so far.
+void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublishProgress& progress = {});
+
+// The manifest of a SCORM 1.2 package: one organization with one item titled `title`, one
+// resource, a shareable content object launched at `page`, listing every one of `files`.
+std::string ScormManifest(const std::string& title, const std::string& page, const std::vector<std::string>& files);

@@ -1,0 +1,49 @@
+// A zip archive as the ecosystem expects one, written with libzip into a descriptor: entries
+// in the order given, UTF-8 names flagged as such, plain Unix permissions (0644 files, 0755
+// folders), and one fixed time for every entry, so that the same files make the same bytes in
+// any time zone. File data is streamed from disk as the archive is written.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+
+struct zip;
+
+class TZipWriter {
+public:
+    // Writes into `fd`, which must be open for writing and seekable; it stays the caller's.
+    explicit TZipWriter(int fd);
+    ~TZipWriter();
+    TZipWriter(const TZipWriter&) = delete;
+    TZipWriter& operator=(const TZipWriter&) = delete;
+
+    // False, with Error() set, when the archive could not be begun or an entry not added.
+    bool AddFolder(const std::string& name);
+    // `deflate`: compressed, for texts, scripts and WebAssembly; else stored as it is, for
+    // pictures, sounds and movies, which are compressed already.
+    bool AddFile(const std::string& name, const std::string& path, bool deflate);
+    bool AddBytes(const std::string& name, std::string bytes, bool deflate);
+
+    // Told how far the writing is, from 0 to 1; returns false to stop it.
+    using TProgress = std::function<bool(double done)>;
+    // Writes the whole archive into the descriptor and flushes it to the disk. False, with
+    // Error() set, when it failed or was stopped (Cancelled()); the descriptor then holds
+    // nothing usable.
+    bool Close(const TProgress& progress = {});
+
+    const std::string& Error() const { return error_; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    bool added(std::int64_t index, bool folder, bool deflate, const char* what);
+
+    struct TTarget;
+    zip* archive_ = nullptr;
+    TTarget* target_ = nullptr;
+    std::deque<std::string> bytes_; // what AddBytes holds until Close
+    std::string error_;
+    bool cancelled_ = false;
+    TProgress progress_;
+};

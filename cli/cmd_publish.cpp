@@ -1,0 +1,104 @@
+// quelvor-cli publish DIR [PAGE] (--scorm FILE | --zip FILE): the game whose launch page is
+// PAGE in DIR as one file that plays as it is, a SCORM 1.2 package for the virtual classroom
+// or a zip for a web host; and what the game lacks, checked from its own copies.
+#include <filesystem>
+#include <system_error>
+
+#include "commands.h"
+#include "gamefolder.h"
+#include "playerfiles.h"
+#include "programfolder.h"
+#include "publish.h"
+#include "quoting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage = "usage: quelvor-cli publish DIR [PAGE] (--scorm FILE | --zip FILE)\n";
+
+int usage(std::ostream& err, const std::string& problem)
+{
+    err << "quelvor-cli publish: " << problem << '\n' << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> positional;
+    std::string file;
+    TPackageKind kind = TPackageKind::Scorm;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--scorm" || args[i] == "--zip") {
+            if (!file.empty())
+                return usage(err, "--scorm or --zip, once");
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usage(err, args[i] + " needs a file");
+            kind = args[i] == "--zip" ? TPackageKind::Zip : TPackageKind::Scorm;
+            file = args[++i];
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage(err, "unknown argument " + Quote(args[i]));
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.empty() || positional.size() > 2)
+        return usage(err, positional.empty() ? "DIR is required" : "too many arguments");
+    if (file.empty())
+        return usage(err, "--scorm FILE or --zip FILE is required");
+    const std::string folder = positional[0];
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return usage(err, "not a folder: " + Quote(folder));
+    std::string page;
+    if (positional.size() == 2) {
+        page = positional[1];
+        if (page.find('/') != std::string::npos || !fs::is_regular_file(fs::path(folder) / page, ec))
+            return usage(err, "no page " + Quote(page) + " in " + Quote(folder));
+    } else {
+        // As play chooses: the one page there is, or name one.
+        const std::vector<std::string> pages = PagesIn(folder);
+        if (pages.size() != 1) {
+            std::string names;
+            for (const std::string& name : pages)
+                names += " " + Quote(name);
+            return usage(err, pages.empty() ? "no .html page in " + Quote(folder) + "; name one as PAGE"
+                                            : "several pages in " + Quote(folder) + ":" + names + "; name one as PAGE");
+        }
+        page = pages.front();
+    }
+
+    TPublishInputs inputs;
+    inputs.gameFolder = folder;
+    inputs.page = page;
+    inputs.kind = kind;
+    inputs.packageFile = file;
+    inputs.playerFolder = PlayerFolderBeside(ProgramFolder());
+    inputs.scormFolder = (fs::path(ProgramFolder()) / ScormFolderName).string();
+    TPublishReport report;
+    try {
+        Publish(inputs, report);
+    } catch (const EPublishError& e) {
+        out << "error " << Quote(e.what()) << '\n' << "nothing written\n";
+        return 1;
+    }
+    for (const std::string& missing : report.missing)
+        out << "missing " << Quote(missing) << '\n';
+    for (const std::string& xml : report.unreadXML)
+        out << "not loaded " << Quote(xml) << ": it does not load, or starts with another root, so its media are unknown\n";
+    for (const std::string& link : report.linksOutside)
+        out << "left out " << Quote(link) << ": a symbolic link that leads outside the game folder\n";
+    for (const std::string& name : report.notFiles)
+        out << "left out " << Quote(name) << ": not a regular file\n";
+    for (const std::string& name : report.badNames)
+        out << "left out " << Quote(name) << ": its name is not UTF-8\n";
+    out << (kind == TPackageKind::Scorm ? "SCORM package " : "zip ") << Quote(file) << ", " << report.entries.size()
+        << " entries\n";
+    if (!PublishComplete(report)) {
+        out << "incomplete game\n";
+        return 3;
+    }
+    return 0;
+}
