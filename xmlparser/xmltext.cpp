@@ -7,6 +7,7 @@
 
 #include "xmlmodel.h"
 #include "xmlscan.h"
+#include "xmlstorage.h"
 
 namespace {
 
@@ -139,4 +140,20 @@ std::string_view TrimXMLText(std::string_view text)
 bool XMLCommentTextAllowed(std::string_view text)
 {
     return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
+}
+
+std::string_view DecodeXMLTextName(TXMLStorage& storage, std::string_view run)
+{
+    // Decoding never lengthens a text, so the run's own size is room enough; what decoding
+    // saves is given back, and so is everything when it raises.
+    char* decoded = storage.AllocateText(run.size());
+    std::size_t size = 0;
+    try {
+        size = DecodeXMLReferencesInto(run, decoded);
+    } catch (...) {
+        storage.Shorten(decoded, run.size(), 0);
+        throw;
+    }
+    storage.Shorten(decoded, run.size(), size);
+    return TrimXMLText({decoded, size});
 }
