@@ -1,5 +1,6 @@
 #include "xmldoc.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -86,9 +87,11 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
 // once, however the parse ends, and the document empties itself (TXMLDoc::Parse).
 class TXMLDoc::Parser {
 public:
-    Parser(TXMLDoc& doc, const char* text) : doc_(doc), storage_(doc.storage()), p_(text)
+    Parser(TXMLDoc& doc, const char* text, std::size_t size) : doc_(doc), storage_(doc.storage()), p_(text)
     {
-        nodes_.reserve(64);
+        // Room for the nodes waiting at once, which a flat file of small elements, such as
+        // a board, makes about one per 32 bytes; within 32 KB, grown beyond that.
+        nodes_.reserve(std::clamp<std::size_t>(size / 32, 64, 4096));
         open_.reserve(16);
         attributes_.reserve(16);
     }
@@ -235,11 +238,14 @@ private:
         }
     }
 
+    // A node of `Kind` named `name`, in the innermost open list. It is filled before it goes
+    // on the stack, whose growth is a call, so that its fields are written once.
     template <TXMLNodeKind Kind>
-    [[gnu::always_inline]] TXMLNode& newNode(std::int32_t line)
+    [[gnu::always_inline]] TXMLNode& newNode(std::int32_t line, std::string_view name)
     {
         TXMLNode* node = storage_.NewNodeOf<Kind>(line);
         TXMLBuilder::SetParentList(*node, parentList_);
+        TXMLBuilder::SetName(*node, name.data(), name.size());
         nodes_.push_back(node);
         return *node;
     }
@@ -348,8 +354,7 @@ private:
         const std::string_view name = readName();
         if (name.empty())
             fail(TXMLMessage::swrongname);
-        TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line);
-        TXMLBuilder::SetName(element, name.data(), name.size());
+        TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line, name);
         if (is(*p_, kBlank)) // what ends the name can begin no other: attributes need a blank first
             parseAttributes(element);
         if (p_[0] == '/' && p_[1] == '>') {
@@ -453,12 +458,12 @@ private:
         while (is(e[-1], kSpace)) // stops at s, which is no space
             --e;
         const std::size_t size = static_cast<std::size_t>(e - s);
-        TXMLNode& node = newNode<TXMLNodeKind::xnText>(line);
+        // Named by the run as written until decoded, if it holds an "&": the bytes trimmed
+        // off are 1 to 32, so the "&" is the text's.
+        TXMLNode& node = newNode<TXMLNodeKind::xnText>(line, {s, size});
         TXMLBuilder::SetValue(node, s, size);
-        if (amp) // the bytes trimmed off are 1 to 32: the "&" is the text's
+        if (amp)
             decodeText(node, {s, size}, runLine);
-        else
-            TXMLBuilder::SetName(node, s, size);
         p_ = runEnd;
     }
 
@@ -495,7 +500,7 @@ private:
         const std::string_view text = upTo("<!--", "-->");
         if (!XMLCommentTextAllowed(text))
             fail(TXMLMessage::scommentwrong);
-        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnComment>(line), text.data(), text.size());
+        newNode<TXMLNodeKind::xnComment>(line, text);
         p_ += 3;
     }
 
@@ -504,7 +509,7 @@ private:
         const std::int32_t line = line_;
         p_ += 9;
         const std::string_view text = upTo("<![CDATA[", "]]>");
-        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnCData>(line), text.data(), text.size());
+        newNode<TXMLNodeKind::xnCData>(line, text);
         p_ += 3;
     }
 
@@ -521,8 +526,7 @@ private:
             fail(TXMLMessage::spitargetxml);
         skipBlanks();
         const std::string_view data = upTo("<?", "?>");
-        TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line);
-        TXMLBuilder::SetName(node, target.data(), target.size());
+        TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line, target);
         TXMLBuilder::SetValue(node, data.data(), data.size());
         p_ += 2;
     }
@@ -558,13 +562,15 @@ void TXMLDoc::LoadFromFile(const std::string& fileName)
     fileName_ = fileName;
     if (fileName.empty())
         return;
+    std::size_t size = 0;
     try {
-        storage_->PlanFor(readWholeFile(fileName, *storage_));
+        size = readWholeFile(fileName, *storage_);
+        storage_->PlanFor(size);
     } catch (...) {
         Clear();
         throw;
     }
-    Parse();
+    Parse(size);
 }
 
 void TXMLDoc::LoadFromText(std::string_view text)
@@ -575,10 +581,10 @@ void TXMLDoc::LoadFromText(std::string_view text)
         std::memcpy(buffer, text.data(), text.size());
     storage_->EndText(text.size());
     storage_->PlanFor(text.size());
-    Parse();
+    Parse(text.size());
 }
 
-void TXMLDoc::Parse()
+void TXMLDoc::Parse(std::size_t size)
 {
     const char* text = storage_->Text();
     if (!*text) { // no bytes, or a NUL first: nothing to read, nothing to keep
@@ -586,7 +592,7 @@ void TXMLDoc::Parse()
         return;
     }
     try {
-        Parser(*this, text).run();
+        Parser(*this, text, size).run();
     } catch (...) {
         // A fault of the text, or out of memory and the like: never a partial tree. The
         // exception holds its own copy of the message, which may quote the text.

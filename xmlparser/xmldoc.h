@@ -43,7 +43,7 @@ public:
 private:
     class Parser;
 
-    void Parse();
+    void Parse(std::size_t size);
 
     TXMLStorage& storage() { return *storage_; }
 
