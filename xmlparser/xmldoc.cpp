@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
@@ -75,6 +76,49 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
     return used;
 }
 
+// A stack of pointers or small records for the parser: a push is a compare and a store, a
+// cut one store, and growing (twice the room, the items copied) a call out of the way.
+template <typename T>
+class TStack {
+public:
+    static_assert(std::is_trivially_copyable_v<T>);
+    explicit TStack(std::size_t room) : items_(std::make_unique_for_overwrite<T[]>(room))
+    {
+        end_ = items_.get();
+        limit_ = end_ + room;
+    }
+
+    void push(const T& item)
+    {
+        if (end_ == limit_) [[unlikely]]
+            grow();
+        *end_++ = item;
+    }
+    T& back() { return end_[-1]; }
+    void pop() { --end_; }
+    // Keeps the first `n` items.
+    void cut(std::size_t n) { end_ = items_.get() + n; }
+    void clear() { end_ = items_.get(); }
+    T* data() { return items_.get(); }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - items_.get()); }
+    bool empty() const { return end_ == items_.get(); }
+
+private:
+    [[gnu::noinline]] void grow()
+    {
+        const std::size_t used = size(), room = used * 2;
+        auto grown = std::make_unique_for_overwrite<T[]>(room);
+        std::memcpy(grown.get(), items_.get(), used * sizeof(T));
+        items_ = std::move(grown);
+        end_ = items_.get() + used;
+        limit_ = items_.get() + room;
+    }
+
+    std::unique_ptr<T[]> items_;
+    T* end_;
+    T* limit_;
+};
+
 } // namespace
 
 // One parse over the document's text, which ends at its first NUL byte (the storage puts
@@ -87,13 +131,12 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
 // once, however the parse ends, and the document empties itself (TXMLDoc::Parse).
 class TXMLDoc::Parser {
 public:
-    Parser(TXMLDoc& doc, const char* text, std::size_t size) : doc_(doc), storage_(doc.storage()), p_(text)
+    // Room for the nodes waiting at once, which a flat file of small elements, such as a
+    // board, makes about one per 32 bytes; within 32 KB, grown beyond that.
+    Parser(TXMLDoc& doc, const char* text, std::size_t size)
+        : doc_(doc), storage_(doc.storage()), p_(text), nodes_(std::clamp<std::size_t>(size / 32, 64, 4096)),
+          open_(16), attributes_(16)
     {
-        // Room for the nodes waiting at once, which a flat file of small elements, such as
-        // a board, makes about one per 32 bytes; within 32 KB, grown beyond that.
-        nodes_.reserve(std::clamp<std::size_t>(size / 32, 64, 4096));
-        open_.reserve(16);
-        attributes_.reserve(16);
     }
 
     void run()
@@ -107,9 +150,8 @@ public:
 
 private:
     struct Open {
-        TXMLNode* element;
+        TXMLNode* element;      // its ParentList is the list to go back to when it closes
         std::size_t firstChild; // where its nodes begin on the stack
-        TXMLNodes* outer;       // the list the element itself is in
     };
 
     void parse()
@@ -246,7 +288,7 @@ private:
         TXMLNode* node = storage_.NewNodeOf<Kind>(line);
         TXMLBuilder::SetParentList(*node, parentList_);
         TXMLBuilder::SetName(*node, name.data(), name.size());
-        nodes_.push_back(node);
+        nodes_.push(node);
         return *node;
     }
 
@@ -364,7 +406,7 @@ private:
         if (*p_ != '>')
             failFmt(TXMLMessage::smissingendtag, {"<", ">"});
         ++p_;
-        open_.push_back({&element, nodes_.size(), parentList_});
+        open_.push({&element, nodes_.size()});
         parentList_ = &TXMLBuilder::Children(element);
     }
 
@@ -402,11 +444,11 @@ private:
     [[gnu::always_inline]] void closeElement()
     {
         const Open open = open_.back();
-        open_.pop_back();
+        open_.pop();
         TXMLBuilder::SetItems(TXMLBuilder::Children(*open.element), storage_, nodes_.data() + open.firstChild,
                               nodes_.size() - open.firstChild);
-        nodes_.resize(open.firstChild);
-        parentList_ = open.outer;
+        nodes_.cut(open.firstChild);
+        parentList_ = open.element->ParentList();
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void failOpenElement()
@@ -415,15 +457,32 @@ private:
         failFmt(TXMLMessage::smissingendtag, {"<" + name + ">", "</" + name + ">"});
     }
 
+    // The attributes of a start tag. The first few are read in the element loop itself; a
+    // tag of more goes on in a loop of its own, where the repeat test's probe is inline.
     [[gnu::always_inline]] void parseAttributes(TXMLNode& element)
     {
         attributes_.clear();
         repeats_.Restart();
+        if (!readAttributes<false>())
+            readManyAttributes();
+        if (!attributes_.empty())
+            TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
+    }
+
+    [[gnu::noinline]] void readManyAttributes() { readAttributes<true>(); }
+
+    // Attributes up to the end of the tag (true), or, unless `Many`, up to the first past
+    // the few that the repeat test compares one by one (false).
+    template <bool Many>
+    [[gnu::always_inline]] bool readAttributes()
+    {
         for (;;) {
+            if (!Many && attributes_.size() == TXMLRepeatTest::kFew)
+                return false;
             skipBlanks();
             const std::string_view name = readName();
             if (name.empty())
-                break;
+                return true;
             if (!equalSign())
                 fail(TXMLMessage::sattrequal);
             const char quote = openingQuote();
@@ -433,14 +492,13 @@ private:
             p_ = xmlscan::untilCounting(p_, quote, line_);
             if (!*p_)
                 fail(TXMLMessage::sattrquote);
-            if (repeats_.Repeated(attributes_.data(), attributes_.size(), name))
+            const bool repeated = Many ? repeats_.RepeatedAmongMany(attributes_.data(), attributes_.size(), name)
+                                       : repeats_.Repeated(attributes_.data(), attributes_.size(), name);
+            if (repeated)
                 failFmt(TXMLMessage::sattrdouble, {name});
-            attributes_.push_back(
-                TXMLBuilder::NewAttribute(storage_, name, {value, static_cast<std::size_t>(p_ - value)}));
+            attributes_.push(TXMLBuilder::NewAttribute(storage_, name, {value, static_cast<std::size_t>(p_ - value)}));
             ++p_;
         }
-        if (!attributes_.empty())
-            TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
     }
 
     // ---- character data, comments, CDATA sections, processing instructions
@@ -535,10 +593,10 @@ private:
     TXMLStorage& storage_;
     const char* p_;
     std::int32_t line_ = 1;
-    std::vector<TXMLNode*> nodes_; // the nodes of every open level, innermost last
-    std::vector<Open> open_;
+    TStack<TXMLNode*> nodes_; // the nodes of every open level, innermost last
     TXMLNodes* parentList_ = &storage_.TopLevel();
-    std::vector<TXMLAttribute*> attributes_; // of the start tag being read
+    TStack<Open> open_;
+    TStack<TXMLAttribute*> attributes_; // of the start tag being read
     TXMLRepeatTest repeats_;
 };
 

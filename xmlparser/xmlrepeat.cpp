@@ -22,17 +22,7 @@ bool TXMLRepeatTest::repeatedAmongMany(TXMLAttribute* const* items, std::size_t 
                 slot = (slot + 1) & (kKeySlots - 1);
             table[slot] = {stamp_, key, static_cast<std::uint32_t>(known_)};
         }
-        // The probe for the name ends at the free slot it then takes.
-        const std::uint32_t key = keyOf(name);
-        std::size_t slot = firstSlot(key);
-        for (; table[slot].stamp == stamp_; slot = (slot + 1) & (kKeySlots - 1)) {
-            const KeySlot& k = table[slot];
-            if (k.key == key && items[k.index]->Name() == name)
-                return true;
-        }
-        table[slot] = {stamp_, key, static_cast<std::uint32_t>(count)};
-        known_ = count + 1;
-        return false;
+        return probe(items, count, name);
     }
     if (setKnown_ == 0 || setKnown_ > count) {
         names_.clear();

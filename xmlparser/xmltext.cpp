@@ -105,7 +105,14 @@ std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
             *o++ = static_cast<char>(value & 0xFF);
             p = q + 1;
         } else {
-            const char* semi = semicolonAhead ? static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p))) : nullptr;
+            // Most names are a few bytes long: looked for in a loop rather than by a call.
+            const char* semi = nullptr;
+            if (semicolonAhead) {
+                const char* q = p;
+                while (q < end && *q != ';')
+                    ++q;
+                semi = q < end ? q : nullptr;
+            }
             if (!semi) {
                 semicolonAhead = false;
                 continue; // a lone "&" is dropped
