@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 // The comparison sorts the way a person reading the list expects in a Latin-script language:
 // letters first by their base letter (so "árbore" sits beside "arbore", not after "zebra"),
@@ -118,62 +119,110 @@ char32_t baseLetter(char32_t folded)
     return base == '-' ? folded : static_cast<char32_t>(base);
 }
 
-std::u32string foldedCodePoints(std::string_view text)
-{
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();)
-        out.push_back(foldCase(nextCodePoint(text, i)));
-    return out;
-}
-
-int sign(int v) { return (v > 0) - (v < 0); }
+int lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
 
 } // namespace
 
 int CompareTextIgnoringCase(std::string_view a, std::string_view b)
 {
-    const std::u32string fa = foldedCodePoints(a);
-    const std::u32string fb = foldedCodePoints(b);
-    const std::size_t common = std::min(fa.size(), fb.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char32_t x = baseLetter(fa[i]), y = baseLetter(fb[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
+    // The bytes both texts share up to their last ASCII byte before they part decode to the
+    // same code points, which weigh nothing either way: an ASCII byte is never part of a
+    // longer sequence, so both texts are at a code point's start right after it.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t same = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+    while (same > 0 && static_cast<unsigned char>(a[same - 1]) >= 0x80)
+        --same;
+    // Walked a code point at a time from there, without copying: the first difference of base
+    // letters decides; else the shorter text comes first; else the first difference of the
+    // folded code points, accents included.
+    std::size_t i = same, j = same;
+    int accents = 0;
+    while (i < a.size() && j < b.size()) {
+        const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+        if ((ca | cb) < 0x80) { // both ASCII: the folded letter is its own base
+            const int x = lowerAscii(ca), y = lowerAscii(cb);
+            if (x != y)
+                return x < y ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        const char32_t x = foldCase(nextCodePoint(a, i)), y = foldCase(nextCodePoint(b, j));
+        const char32_t bx = baseLetter(x), by = baseLetter(y);
+        if (bx != by)
+            return bx < by ? -1 : 1;
+        if (accents == 0 && x != y)
+            accents = x < y ? -1 : 1;
     }
-    if (fa.size() != fb.size())
-        return fa.size() < fb.size() ? -1 : 1;
-    return sign(fa.compare(fb));
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return accents;
 }
 
-std::size_t TMediaList::place(const std::string& path, bool& added)
+bool TMediaList::Add(const std::string& path) { return add(path, 0); }
+
+bool TMediaList::Add(const std::string& path, TMediaUse use) { return add(path, bit(use)); }
+
+bool TMediaList::add(const std::string& path, std::uint8_t uses)
 {
-    const auto at = std::lower_bound(items_.begin(), items_.end(), path, [](const std::string& item, const std::string& p) {
-        return CompareTextIgnoringCase(item, p) < 0;
-    });
-    const auto index = static_cast<std::size_t>(at - items_.begin());
-    added = at == items_.end() || CompareTextIgnoringCase(*at, path) != 0;
-    if (added) {
-        items_.insert(at, path);
-        uses_.insert(uses_.begin() + static_cast<std::ptrdiff_t>(index), 0);
-    } else {
-        const TCaseTwin twin{*at, path};
-        if (*at != path && std::find(twins_.begin(), twins_.end(), twin) == twins_.end())
-            twins_.push_back(twin);
+    const std::string* kept = nullptr;
+    std::uint8_t* keptUses = nullptr;
+    // Entries already in place, then those waiting: the two never hold the same entry.
+    if (!items_.empty()) {
+        const auto at = std::lower_bound(items_.begin(), items_.end(), path, Less{});
+        if (at != items_.end() && CompareTextIgnoringCase(*at, path) == 0) {
+            kept = &*at;
+            keptUses = &uses_[static_cast<std::size_t>(at - items_.begin())];
+        }
     }
-    return index;
+    if (!kept) {
+        const auto [at, added] = pending_.try_emplace(path, uses);
+        if (added)
+            return true;
+        kept = &at->first;
+        keptUses = &at->second;
+    }
+    *keptUses |= uses;
+    // A spelling determines the listed form it was refused for, so it is enough to know it.
+    if (*kept != path && twinSpellings_.insert(path).second)
+        twins_.push_back({*kept, path});
+    return false;
 }
 
-bool TMediaList::Add(const std::string& path)
+void TMediaList::Clear()
 {
-    bool added = false;
-    place(path, added);
-    return added;
+    items_.clear();
+    uses_.clear();
+    pending_.clear();
+    twins_.clear();
+    twinSpellings_.clear();
 }
 
-bool TMediaList::Add(const std::string& path, TMediaUse use)
+void TMediaList::settle() const
 {
-    bool added = false;
-    uses_[place(path, added)] |= bit(use);
-    return added;
+    if (pending_.empty())
+        return;
+    // Room first, so that nothing below can throw: the list is never left half merged.
+    std::vector<std::string> items;
+    std::vector<std::uint8_t> uses;
+    items.reserve(items_.size() + pending_.size());
+    uses.reserve(items.capacity());
+    std::size_t i = 0;
+    while (!pending_.empty()) {
+        auto next = pending_.extract(pending_.begin());
+        for (; i < items_.size() && CompareTextIgnoringCase(items_[i], next.key()) < 0; ++i) {
+            items.push_back(std::move(items_[i]));
+            uses.push_back(uses_[i]);
+        }
+        items.push_back(std::move(next.key()));
+        uses.push_back(next.mapped());
+    }
+    for (; i < items_.size(); ++i) {
+        items.push_back(std::move(items_[i]));
+        uses.push_back(uses_[i]);
+    }
+    items_ = std::move(items);
+    uses_ = std::move(uses);
 }

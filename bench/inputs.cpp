@@ -121,3 +121,26 @@ std::string MakeDeepInput()
     out += "</raiz>\n";
     return out;
 }
+
+std::string MakeMediaQuestionsInput(int questions)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo titulo=\"Xogo longo\">\n  <preguntas>\n";
+    for (int n = 0; n < questions; ++n) {
+        const std::string id = std::to_string(n);
+        out += "  <pregunta><imaxe>imaxes/p" + id + ".png</imaxe><ben son=\"sons/ben" + std::to_string(n % 7) +
+               ".mp3\"/></pregunta>\n";
+    }
+    out += "  </preguntas>\n</xogo>\n";
+    return out;
+}
+
+std::vector<std::string> MakeMediaPaths(int questions, const std::string& folder)
+{
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(questions) * 2);
+    for (int n = 0; n < questions; ++n) {
+        paths.push_back(folder + "imaxes/p" + std::to_string(n) + ".png");
+        paths.push_back(folder + "sons/ben" + std::to_string(n % 7) + ".mp3");
+    }
+    return paths;
+}

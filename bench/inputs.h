@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // A questions-like file of about `bytes` bytes: many "pregunta" elements with attributes,
 // text with references, comments.
@@ -13,3 +14,10 @@ std::string MakeBoardInput();
 std::string MakeAttributesInput();
 // A deeply nested but legal file (within the reader's depth limit).
 std::string MakeDeepInput();
+
+// A questions file naming many media: `questions` short questions, each with a picture of
+// its own and one of seven shared sounds, as a long quiz that names a file per question.
+std::string MakeMediaQuestionsInput(int questions);
+// The paths a scan of that file adds to a media list, in the order it adds them, under
+// `folder`: a new entry per question and a repeat of one of seven.
+std::vector<std::string> MakeMediaPaths(int questions, const std::string& folder);

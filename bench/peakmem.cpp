@@ -2,6 +2,7 @@
 // memory of a whole load, or ask it for the user and system time a load takes. Also
 // writes the generated inputs to files for that purpose.
 //   quelvor-peakmem write-questions MB FILE
+//   quelvor-peakmem write board|attributes|deep|media-questions FILE
 //   quelvor-peakmem quelvor|pugixml FILE
 //   quelvor-peakmem times quelvor|pugixml FILE LOADS
 #include <cstdio>
@@ -47,6 +48,25 @@ int main(int argc, char** argv)
         out << MakeQuestionsInput(static_cast<std::size_t>(std::atoi(argv[2])) << 20);
         return out ? 0 : 1;
     }
+    if (argc == 4 && std::string(argv[1]) == "write") {
+        // The other inputs of the benchmark, for profiling a load of each, and a long quiz
+        // for quelvor-cli media.
+        const std::string input = argv[2];
+        std::string text;
+        if (input == "board")
+            text = MakeBoardInput();
+        else if (input == "attributes")
+            text = MakeAttributesInput();
+        else if (input == "deep")
+            text = MakeDeepInput();
+        else if (input == "media-questions")
+            text = MakeMediaQuestionsInput(300000); // 300,007 media, about 22 MB
+        else
+            return 2;
+        std::ofstream out(argv[3], std::ios::binary);
+        out << text;
+        return out ? 0 : 1;
+    }
     if (argc == 5 && std::string(argv[1]) == "times") {
         // User time is the reader's own work; system time is mostly the kernel handing out
         // fresh memory, page by page.
@@ -65,7 +85,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 3) {
-        std::cerr << "usage: quelvor-peakmem write-questions MB FILE | quelvor-peakmem quelvor|pugixml FILE\n"
+        std::cerr << "usage: quelvor-peakmem write-questions MB FILE | quelvor-peakmem write board|attributes|deep|media-questions FILE\n"
+                     "       | quelvor-peakmem quelvor|pugixml FILE\n"
                      "       | quelvor-peakmem times quelvor|pugixml FILE LOADS\n";
         return 2;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns one quelvor-bench JSON run into the tables of docs/performance.md: each reader's
 throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
-then how our throughput per byte holds from 1 MB to 50 MB, and game creation."""
+then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list."""
 import json
 import sys
 from collections import defaultdict
@@ -40,7 +40,7 @@ def main(path):
         print("\nThroughput per byte at 1 MB over that at 50 MB: "
               + ", ".join(f"{r} {small[r] / large[r]:.2f}" for r in ("quelvor", "pugixml") if r in small and r in large))
     for name, b in runs:
-        if name.startswith("create/"):
+        if name.startswith("create/") or name.startswith("medialist/"):
             print(f"\n{name}: {b['real_time']:.1f} {b['time_unit']}", end="")
     print()
 

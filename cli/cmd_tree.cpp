@@ -1,42 +1,7 @@
 // quelvor-cli tree FILE: prints exactly the tree the reader built.
-#include <string>
-
 #include "commands.h"
-#include "quoting.h"
+#include "treeprint.h"
 #include "xmlparser.h"
-
-namespace {
-
-void printNode(const TXMLNode& node, int depth, std::ostream& out)
-{
-    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    switch (node.Kind()) {
-    case TXMLNodeKind::xnElement: {
-        out << indent << "element " << Quote(node.Name()) << '\n';
-        const TXMLAttributes& attributes = *node.Attributes();
-        for (int i = 0; i < attributes.Count(); ++i)
-            out << indent << "  attribute " << Quote(attributes.Items(i).Name()) << ' ' << Quote(attributes.Items(i).Value())
-                << '\n';
-        for (int i = 0; i < node.ChildCount(); ++i)
-            printNode(*node.Child(i), depth + 1, out);
-        break;
-    }
-    case TXMLNodeKind::xnText:
-        out << indent << "text " << Quote(node.Name()) << ' ' << Quote(node.Value()) << '\n';
-        break;
-    case TXMLNodeKind::xnComment:
-        out << indent << "comment " << Quote(node.Name()) << '\n';
-        break;
-    case TXMLNodeKind::xnCData:
-        out << indent << "cdata " << Quote(node.Name()) << '\n';
-        break;
-    case TXMLNodeKind::xnProcessingInstruction:
-        out << indent << "pi " << Quote(node.Name()) << ' ' << Quote(node.Value()) << '\n';
-        break;
-    }
-}
-
-} // namespace
 
 int RunTree(const Args& args, std::ostream& out, std::ostream& err)
 {
@@ -48,16 +13,12 @@ int RunTree(const Args& args, std::ostream& out, std::ostream& err)
     try {
         doc.LoadFromFile(args[0]);
     } catch (const EXMLException& e) {
-        out << "error " << Quote(e.what()) << '\n' << "line " << doc.Line() << '\n';
+        PrintRefusal(e, doc, out);
         return 1;
     } catch (const EXMLFileError& e) {
         err << "quelvor-cli: " << e.what() << '\n';
         return 2;
     }
-    const TXMLDeclaration& decl = doc.Declaration();
-    out << "declaration " << Quote(decl.Version()) << ' ' << Quote(decl.Encoding()) << ' ' << Quote(decl.Standalone()) << '\n';
-    for (int i = 0; i < doc.Nodes().Count(); ++i)
-        printNode(doc.Nodes().Items(i), 0, out);
-    out << "line " << doc.Line() << '\n';
+    PrintTree(doc, out);
     return 0;
 }

@@ -1,19 +1,23 @@
 #include "xmldoc.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "xmlrepeat.h"
 #include "xmlscan.h"
+#include "xmlstorage.h"
 #include "xmltext.h"
 
 namespace {
@@ -23,11 +27,6 @@ using xmlscan::kBlank;
 using xmlscan::kName;
 using xmlscan::kNameStart;
 using xmlscan::kSpace;
-
-bool equalsXmlIgnoringCase(std::string_view s)
-{
-    return s.size() == 3 && (s[0] | 0x20) == 'x' && (s[1] | 0x20) == 'm' && (s[2] | 0x20) == 'l';
-}
 
 std::string describeErrno(int err) { return std::strerror(err); }
 
@@ -77,9 +76,48 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
     return used;
 }
 
-// From this many attributes on, repeated names are found with a set of the names, as the
-// lists of the tree do (see repeated()).
-constexpr std::size_t kIndexFrom = TXMLStorage::kNameIndexFrom;
+// A stack of pointers or small records for the parser: a push is a compare and a store, a
+// cut one store, and growing (twice the room, the items copied) a call out of the way.
+template <typename T>
+class TStack {
+public:
+    static_assert(std::is_trivially_copyable_v<T>);
+    explicit TStack(std::size_t room) : items_(std::make_unique_for_overwrite<T[]>(room))
+    {
+        end_ = items_.get();
+        limit_ = end_ + room;
+    }
+
+    void push(const T& item)
+    {
+        if (end_ == limit_) [[unlikely]]
+            grow();
+        *end_++ = item;
+    }
+    T& back() { return end_[-1]; }
+    void pop() { --end_; }
+    // Keeps the first `n` items.
+    void cut(std::size_t n) { end_ = items_.get() + n; }
+    void clear() { end_ = items_.get(); }
+    T* data() { return items_.get(); }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - items_.get()); }
+    bool empty() const { return end_ == items_.get(); }
+
+private:
+    [[gnu::noinline]] void grow()
+    {
+        const std::size_t used = size(), room = used * 2;
+        auto grown = std::make_unique_for_overwrite<T[]>(room);
+        std::memcpy(grown.get(), items_.get(), used * sizeof(T));
+        items_ = std::move(grown);
+        end_ = items_.get() + used;
+        limit_ = items_.get() + room;
+    }
+
+    std::unique_ptr<T[]> items_;
+    T* end_;
+    T* limit_;
+};
 
 } // namespace
 
@@ -88,47 +126,36 @@ constexpr std::size_t kIndexFrom = TXMLStorage::kNameIndexFrom;
 // Elements are read in a loop over a stack of open elements, not by recursion. The nodes
 // of every open level wait on one stack and become their element's list, of exactly their
 // number, when the element closes.
+//
+// A fault throws EXMLException straight away; the line reached goes back to the document
+// once, however the parse ends, and the document empties itself (TXMLDoc::Parse).
 class TXMLDoc::Parser {
 public:
-    Parser(TXMLDoc& doc, const char* text) : doc_(doc), storage_(doc.storage_), p_(text)
+    // Room for the nodes waiting at once, which a flat file of small elements, such as a
+    // board, makes about one per 32 bytes; within 32 KB, grown beyond that.
+    Parser(TXMLDoc& doc, const char* text, std::size_t size)
+        : doc_(doc), storage_(doc.storage()), p_(text), nodes_(std::clamp<std::size_t>(size / 32, 64, 4096)),
+          open_(16), attributes_(16)
     {
-        nodes_.reserve(64);
-        open_.reserve(16);
-        attributes_.reserve(16);
     }
 
     void run()
     {
-        try {
-            parse();
-        } catch (const EXMLException&) {
-            throw;
-        } catch (...) {
-            doc_.line_ = line_;
-            throw;
-        }
+        struct LineBack {
+            Parser& parser;
+            ~LineBack() { parser.doc_.line_ = parser.line_; }
+        } back{*this};
+        parse();
     }
 
 private:
     struct Open {
-        TXMLNode* element;
+        TXMLNode* element;      // its ParentList is the list to go back to when it closes
         std::size_t firstChild; // where its nodes begin on the stack
-        TXMLNodes* outer;       // the list the element itself is in
     };
-
-    // The table of attribute name keys; see repeated().
-    struct KeySlot {
-        std::uint32_t stamp; // of the element the slot was filled for
-        std::uint32_t key;
-        std::uint32_t index; // in attributes_
-    };
-    static constexpr std::size_t kFewNames = 4; // compared one by one
-    static constexpr int kKeyBits = 7;
-    static constexpr std::size_t kKeySlots = std::size_t{1} << kKeyBits; // twice kIndexFrom
 
     void parse()
     {
-        doc_.line_ = 1;
         p_ = xmlscan::until(p_, '<'); // what stands before it is ignored, its line feeds uncounted
         parseDeclaration();
         skipBlanks();
@@ -150,21 +177,19 @@ private:
         if (!rootSeen)
             fail(TXMLMessage::smainempty);
         TXMLBuilder::SetItems(storage_.TopLevel(), storage_, nodes_.data(), nodes_.size());
-        doc_.line_ = line_;
     }
 
-    // ---- failing: the document is emptied, Line holds the line reached
+    // ---- failing: the document empties itself, Line holds the line reached
 
-    [[noreturn]] void fail(std::string_view message)
+    [[noreturn, gnu::cold, gnu::noinline]] static void fail(std::string_view message)
     {
-        doc_.line_ = line_;
-        doc_.Fail(message);
+        throw EXMLException(std::string(message));
     }
-    [[noreturn]] void fail(TXMLMessage id) { fail(XMLMessageText(id)); }
-    [[noreturn]] void failFmt(TXMLMessage id, std::initializer_list<std::string_view> args)
+    [[noreturn, gnu::cold, gnu::noinline]] static void fail(TXMLMessage id) { fail(XMLMessageText(id)); }
+    [[noreturn, gnu::cold, gnu::noinline]] static void failFmt(TXMLMessage id,
+                                                              std::initializer_list<std::string_view> args)
     {
-        doc_.line_ = line_;
-        doc_.FailFmt(id, args);
+        throw EXMLException(XMLFormat(id, args));
     }
 
     // ---- scanning primitives; none reads past the end, as the end is a NUL that none of
@@ -177,20 +202,22 @@ private:
     }
 
     // The scans work on locals, which byte loads cannot alias, and store the cursor once.
-    void skipBlanks()
+    [[gnu::always_inline]] void skipBlanks()
     {
         const char* p = p_;
+        if (!is(*p, kBlank))
+            return;
         std::int32_t feeds = 0;
-        while (is(*p, kBlank)) {
+        do {
             feeds += *p == '\n';
             ++p;
-        }
+        } while (is(*p, kBlank));
         p_ = p;
         line_ += feeds;
     }
 
     // Empty when no name can start here; the cursor then stays put.
-    std::string_view readName()
+    [[gnu::always_inline]] std::string_view readName()
     {
         const char* start = p_;
         const char* p = start;
@@ -203,7 +230,7 @@ private:
         return {start, static_cast<std::size_t>(p - start)};
     }
 
-    bool equalSign()
+    [[gnu::always_inline]] bool equalSign()
     {
         skipBlanks();
         if (*p_ != '=')
@@ -253,12 +280,15 @@ private:
         }
     }
 
+    // A node of `Kind` named `name`, in the innermost open list. It is filled before it goes
+    // on the stack, whose growth is a call, so that its fields are written once.
     template <TXMLNodeKind Kind>
-    TXMLNode& newNode(std::int32_t line)
+    [[gnu::always_inline]] TXMLNode& newNode(std::int32_t line, std::string_view name)
     {
         TXMLNode* node = storage_.NewNodeOf<Kind>(line);
         TXMLBuilder::SetParentList(*node, parentList_);
-        nodes_.push_back(node);
+        TXMLBuilder::SetName(*node, name.data(), name.size());
+        nodes_.push(node);
         return *node;
     }
 
@@ -319,54 +349,19 @@ private:
 
     void setDeclaration(Setter set, std::string_view value)
     {
-        try {
-            (doc_.declaration_.*set)(value);
-        } catch (const EXMLException& e) {
-            fail(e.what());
-        }
+        (doc_.declaration_.*set)(value); // its refusal is the parse's
     }
 
     // ---- elements
 
+    // The root element and everything in it, in one loop: the content of the innermost
+    // open element up to its end tag or the next start tag. Anything "<" begins that is no
+    // end tag of the open element, no instruction, comment or CDATA section is taken for a
+    // start tag, and fails there unless it is one.
     void parseElement()
     {
-        do
-            startTag();
-        while (!open_.empty() && content());
-    }
-
-    // The start tag at the cursor; unless it ends in "/>", its element is open afterwards.
-    void startTag()
-    {
-        if (open_.size() >= static_cast<std::size_t>(XMLMaxDepth))
-            fail(XMLDepthMessage());
-        const std::int32_t line = line_;
-        ++p_;
-        const std::string_view name = readName();
-        if (name.empty())
-            fail(TXMLMessage::swrongname);
-        TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line);
-        TXMLBuilder::SetName(element, name.data(), name.size());
-        if (is(*p_, kBlank)) // what ends the name can begin no other: attributes need a blank first
-            parseAttributes(element);
-        if (p_[0] == '/' && p_[1] == '>') {
-            p_ += 2;
-            return;
-        }
-        if (*p_ != '>')
-            failFmt(TXMLMessage::smissingendtag, {"<", ">"});
-        ++p_;
-        open_.push_back({&element, nodes_.size(), parentList_});
-        parentList_ = &TXMLBuilder::Children(element);
-    }
-
-    // The content of the innermost open element, up to the next start tag (true), or up to
-    // the end tag that closes the outermost (false). Anything "<" begins that is no end
-    // tag of the open element, no instruction, comment or CDATA section is taken for a
-    // start tag, and fails there unless it is one.
-    bool content()
-    {
-        for (;;) {
+        startTag();
+        while (!open_.empty()) {
             if (*p_ != '<') {
                 if (!*p_)
                     failOpenElement();
@@ -379,73 +374,115 @@ private:
                     parseText(s, runLine);
             } else if (p_[1] == '/') {
                 if (!endTag())
-                    return true;
-                if (open_.empty())
-                    return false;
+                    startTag();
             } else if (p_[1] == '?')
                 parseProcessingInstruction();
-            else if (at("<!--"))
+            else if (p_[1] == '!' && at("<!--"))
                 parseComment();
-            else if (at("<![CDATA["))
+            else if (p_[1] == '!' && at("<![CDATA["))
                 parseCData();
             else
-                return true;
+                startTag();
         }
     }
 
-    // At "</": false unless the open element's name follows. Then blanks (looked over
-    // without counting) and ">" close it; anything else fails.
-    bool endTag()
+    // The start tag at the cursor; unless it ends in "/>", its element is open afterwards.
+    [[gnu::always_inline]] void startTag()
     {
-        TXMLNode& element = *open_.back().element;
-        const std::string_view name = element.Name();
+        if (open_.size() >= static_cast<std::size_t>(XMLMaxDepth)) [[unlikely]]
+            fail(XMLDepthMessage());
+        const std::int32_t line = line_;
+        ++p_;
+        const std::string_view name = readName();
+        if (name.empty())
+            fail(TXMLMessage::swrongname);
+        TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line, name);
+        if (is(*p_, kBlank)) // what ends the name can begin no other: attributes need a blank first
+            parseAttributes(element);
+        if (p_[0] == '/' && p_[1] == '>') {
+            p_ += 2;
+            return;
+        }
+        if (*p_ != '>')
+            failFmt(TXMLMessage::smissingendtag, {"<", ">"});
+        ++p_;
+        open_.push({&element, nodes_.size()});
+        parentList_ = &TXMLBuilder::Children(element);
+    }
+
+    // At "</": false unless the open element's name follows. Then blanks and ">" close it,
+    // the blanks' line feeds counted in the one pass that finds the ">"; anything else fails.
+    [[gnu::always_inline]] bool endTag()
+    {
+        const std::string_view name = open_.back().element->Name();
         const char* q = p_ + 2;
         if (!startsWith(q, name))
             return false;
         q += name.size();
-        const char* r = q;
-        while (is(*r, kBlank))
-            ++r;
-        if (*r == '>') {
-            p_ = q;
-            skipBlanks();
-            ++p_;
-            closeElement();
-            return true;
-        }
-        if (!*r)
-            failOpenElement();
-        fail(TXMLMessage::swrongname);
+        if (*q != '>') [[unlikely]]
+            q = pastEndTagBlanks(q);
+        p_ = q + 1;
+        closeElement();
+        return true;
     }
 
-    void closeElement()
+    // The blanks before an end tag's ">", their line feeds counted; fails unless ">" follows.
+    [[gnu::noinline]] const char* pastEndTagBlanks(const char* q)
+    {
+        std::int32_t feeds = 0;
+        for (; is(*q, kBlank); ++q)
+            feeds += *q == '\n';
+        if (*q != '>') {
+            if (!*q)
+                failOpenElement();
+            fail(TXMLMessage::swrongname);
+        }
+        line_ += feeds;
+        return q;
+    }
+
+    [[gnu::always_inline]] void closeElement()
     {
         const Open open = open_.back();
-        open_.pop_back();
+        open_.pop();
         TXMLBuilder::SetItems(TXMLBuilder::Children(*open.element), storage_, nodes_.data() + open.firstChild,
                               nodes_.size() - open.firstChild);
-        nodes_.resize(open.firstChild);
-        parentList_ = open.outer;
+        nodes_.cut(open.firstChild);
+        parentList_ = open.element->ParentList();
     }
 
-    [[noreturn]] void failOpenElement()
+    [[noreturn, gnu::cold, gnu::noinline]] void failOpenElement()
     {
         const std::string name(open_.back().element->Name());
         failFmt(TXMLMessage::smissingendtag, {"<" + name + ">", "</" + name + ">"});
     }
 
-    void parseAttributes(TXMLNode& element)
+    // The attributes of a start tag. The first few are read in the element loop itself; a
+    // tag of more goes on in a loop of its own, where the repeat test's probe is inline.
+    [[gnu::always_inline]] void parseAttributes(TXMLNode& element)
     {
         attributes_.clear();
-        if (++stamp_ == 0) { // wrapped, after four billion elements: no old slot may pass for new
-            keyTable_.fill({});
-            stamp_ = 1;
-        }
+        repeats_.Restart();
+        if (!readAttributes<false>())
+            readManyAttributes();
+        if (!attributes_.empty())
+            TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
+    }
+
+    [[gnu::noinline]] void readManyAttributes() { readAttributes<true>(); }
+
+    // Attributes up to the end of the tag (true), or, unless `Many`, up to the first past
+    // the few that the repeat test compares one by one (false).
+    template <bool Many>
+    [[gnu::always_inline]] bool readAttributes()
+    {
         for (;;) {
+            if (!Many && attributes_.size() == TXMLRepeatTest::kFew)
+                return false;
             skipBlanks();
             const std::string_view name = readName();
             if (name.empty())
-                break;
+                return true;
             if (!equalSign())
                 fail(TXMLMessage::sattrequal);
             const char quote = openingQuote();
@@ -455,82 +492,18 @@ private:
             p_ = xmlscan::untilCounting(p_, quote, line_);
             if (!*p_)
                 fail(TXMLMessage::sattrquote);
-            if (repeated(name))
-                fail(XMLFormat(TXMLMessage::sattrdouble, {name}));
-            attributes_.push_back(
-                TXMLBuilder::NewAttribute(storage_, name, {value, static_cast<std::size_t>(p_ - value)}));
+            const bool repeated = Many ? repeats_.RepeatedAmongMany(attributes_.data(), attributes_.size(), name)
+                                       : repeats_.Repeated(attributes_.data(), attributes_.size(), name);
+            if (repeated)
+                failFmt(TXMLMessage::sattrdouble, {name});
+            attributes_.push(TXMLBuilder::NewAttribute(storage_, name, {value, static_cast<std::size_t>(p_ - value)}));
             ++p_;
         }
-        if (!attributes_.empty())
-            TXMLBuilder::SetItems(TXMLBuilder::Attributes(element), storage_, attributes_.data(), attributes_.size());
-    }
-
-    // Whether the element read so far has an attribute of this name. The first few names
-    // are compared one by one; up to a few dozen, a small open-addressing table of their
-    // keys (size and three bytes), stamped per element so that it never needs clearing,
-    // picks the few worth comparing; past that, a set of the names keeps the test linear.
-    bool repeated(std::string_view name)
-    {
-        if (attributes_.size() >= kFewNames) [[unlikely]]
-            return repeatedAmongMany(name);
-        for (const TXMLAttribute* a : attributes_) {
-            const std::string_view other = a->Name();
-            if (other.size() == name.size() && other[0] == name[0] && other == name)
-                return true;
-        }
-        return false;
-    }
-
-    [[gnu::noinline]] bool repeatedAmongMany(std::string_view name)
-    {
-        const std::size_t count = attributes_.size();
-        if (count == kFewNames) { // from here on the table: it gets the names so far first
-            if (!tableReady_) { // filled with stamps on first use only, as most texts never need it
-                keyTable_.fill({});
-                tableReady_ = true;
-            }
-            for (std::size_t i = 0; i < count; ++i)
-                keySlot(attributes_[i]->Name()) = {stamp_, keyOf(attributes_[i]->Name()), static_cast<std::uint32_t>(i)};
-        }
-        if (count < kIndexFrom) {
-            const std::uint32_t key = keyOf(name);
-            std::size_t slot = (key * 0x9E3779B1u) >> (32 - kKeyBits);
-            for (; keyTable_[slot].stamp == stamp_; slot = (slot + 1) & (kKeySlots - 1)) {
-                const KeySlot& k = keyTable_[slot];
-                if (k.key == key && attributes_[k.index]->Name() == name)
-                    return true;
-            }
-            keyTable_[slot] = {stamp_, key, static_cast<std::uint32_t>(count)};
-            return false;
-        }
-        if (count == kIndexFrom) {
-            names_.clear();
-            for (const TXMLAttribute* a : attributes_)
-                names_.insert(a->Name());
-        }
-        return !names_.insert(name).second;
-    }
-
-    static std::uint32_t keyOf(std::string_view name)
-    {
-        return static_cast<std::uint32_t>(name.size()) << 24 ^
-               static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 16 ^
-               static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() / 2])) << 8 ^
-               static_cast<unsigned char>(name.front());
-    }
-
-    // The free slot of the table for this name, among those the element has filled.
-    KeySlot& keySlot(std::string_view name)
-    {
-        std::size_t slot = (keyOf(name) * 0x9E3779B1u) >> (32 - kKeyBits);
-        while (keyTable_[slot].stamp == stamp_)
-            slot = (slot + 1) & (kKeySlots - 1);
-        return keyTable_[slot];
     }
 
     // ---- character data, comments, CDATA sections, processing instructions
 
-    // A run up to the next "<" that is not all blanks and control bytes (content() passes
+    // A run up to the next "<" that is not all blanks and control bytes (parseElement passes
     // those over): a text node of it trimmed, its Value the run as written, its Name the run
     // decoded. `s` is the run's first byte past its leading blanks and control bytes,
     // `runLine` the line where the run began.
@@ -543,25 +516,22 @@ private:
         while (is(e[-1], kSpace)) // stops at s, which is no space
             --e;
         const std::size_t size = static_cast<std::size_t>(e - s);
-        TXMLNode& node = newNode<TXMLNodeKind::xnText>(line);
+        // Named by the run as written until decoded, if it holds an "&": the bytes trimmed
+        // off are 1 to 32, so the "&" is the text's.
+        TXMLNode& node = newNode<TXMLNodeKind::xnText>(line, {s, size});
         TXMLBuilder::SetValue(node, s, size);
-        if (amp) // the bytes trimmed off are 1 to 32: the "&" is the text's
+        if (amp)
             decodeText(node, {s, size}, runLine);
-        else
-            TXMLBuilder::SetName(node, s, size);
         p_ = runEnd;
     }
 
     // A refused reference fails with the line where its run began, as nothing of the run
     // counts as passed; so does any other failure of the decoding, out of memory included,
     // which fails as a fault of the text.
-    void decodeText(TXMLNode& node, std::string_view text, std::int32_t runLine)
+    [[gnu::noinline]] void decodeText(TXMLNode& node, std::string_view text, std::int32_t runLine)
     {
         try {
-            char* decoded = storage_.AllocateText(text.size());
-            const std::size_t size = DecodeXMLReferencesInto(text, decoded);
-            storage_.Shorten(decoded, text.size(), size);
-            const std::string_view name = TrimXMLText({decoded, size});
+            const std::string_view name = DecodeXMLTextName(storage_, text);
             TXMLBuilder::SetName(node, name.data(), name.size());
         } catch (const std::exception& e) {
             line_ = runLine;
@@ -581,27 +551,27 @@ private:
         return {start, static_cast<std::size_t>(p_ - start)};
     }
 
-    void parseComment()
+    [[gnu::noinline]] void parseComment()
     {
         const std::int32_t line = line_;
         p_ += 4;
         const std::string_view text = upTo("<!--", "-->");
         if (!XMLCommentTextAllowed(text))
             fail(TXMLMessage::scommentwrong);
-        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnComment>(line), text.data(), text.size());
+        newNode<TXMLNodeKind::xnComment>(line, text);
         p_ += 3;
     }
 
-    void parseCData()
+    [[gnu::noinline]] void parseCData()
     {
         const std::int32_t line = line_;
         p_ += 9;
         const std::string_view text = upTo("<![CDATA[", "]]>");
-        TXMLBuilder::SetName(newNode<TXMLNodeKind::xnCData>(line), text.data(), text.size());
+        newNode<TXMLNodeKind::xnCData>(line, text);
         p_ += 3;
     }
 
-    void parseProcessingInstruction()
+    [[gnu::noinline]] void parseProcessingInstruction()
     {
         const std::int32_t line = line_;
         p_ += 2;
@@ -610,12 +580,11 @@ private:
             fail(TXMLMessage::spitargetmissing);
         if (target == "xml")
             fail(TXMLMessage::sdeclpos);
-        if (equalsXmlIgnoringCase(target))
+        if (XMLTargetReserved(target))
             fail(TXMLMessage::spitargetxml);
         skipBlanks();
         const std::string_view data = upTo("<?", "?>");
-        TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line);
-        TXMLBuilder::SetName(node, target.data(), target.size());
+        TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line, target);
         TXMLBuilder::SetValue(node, data.data(), data.size());
         p_ += 2;
     }
@@ -624,32 +593,25 @@ private:
     TXMLStorage& storage_;
     const char* p_;
     std::int32_t line_ = 1;
-    std::vector<TXMLNode*> nodes_; // the nodes of every open level, innermost last
-    std::vector<Open> open_;
+    TStack<TXMLNode*> nodes_; // the nodes of every open level, innermost last
     TXMLNodes* parentList_ = &storage_.TopLevel();
-    std::vector<TXMLAttribute*> attributes_; // of the start tag being read
-    std::array<KeySlot, kKeySlots> keyTable_;
-    bool tableReady_ = false;
-    std::uint32_t stamp_ = 0;
-    std::unordered_set<std::string_view> names_;
+    TStack<Open> open_;
+    TStack<TXMLAttribute*> attributes_; // of the start tag being read
+    TXMLRepeatTest repeats_;
 };
+
+TXMLDoc::TXMLDoc() : storage_(new (storageRoom_) TXMLStorage), topLevel_(&storage_->TopLevel())
+{
+    static_assert(sizeof(TXMLStorage) <= kStorageRoom && alignof(TXMLStorage) <= kStorageAlign,
+                  "TXMLDoc::kStorageRoom must be raised to hold the storage");
+}
+
+TXMLDoc::~TXMLDoc() { storage_->~TXMLStorage(); }
 
 void TXMLDoc::Clear()
 {
-    storage_.Release();
+    storage_->Release();
     declaration_.Clear();
-}
-
-void TXMLDoc::Fail(std::string_view message)
-{
-    std::string text(message); // the message may point into what Clear frees
-    Clear();
-    throw EXMLException(text);
-}
-
-void TXMLDoc::FailFmt(TXMLMessage format, std::initializer_list<std::string_view> args)
-{
-    Fail(XMLFormat(format, args));
 }
 
 void TXMLDoc::LoadFromFile(const std::string& fileName)
@@ -658,51 +620,52 @@ void TXMLDoc::LoadFromFile(const std::string& fileName)
     fileName_ = fileName;
     if (fileName.empty())
         return;
+    std::size_t size = 0;
     try {
-        storage_.PlanFor(readWholeFile(fileName, storage_));
+        size = readWholeFile(fileName, *storage_);
+        storage_->PlanFor(size);
     } catch (...) {
         Clear();
         throw;
     }
-    Parse();
+    Parse(size);
 }
 
 void TXMLDoc::LoadFromText(std::string_view text)
 {
     Clear();
-    char* buffer = storage_.NewText(text.size());
+    char* buffer = storage_->NewText(text.size());
     if (!text.empty())
         std::memcpy(buffer, text.data(), text.size());
-    storage_.EndText(text.size());
-    storage_.PlanFor(text.size());
-    Parse();
+    storage_->EndText(text.size());
+    storage_->PlanFor(text.size());
+    Parse(text.size());
 }
 
-void TXMLDoc::Parse()
+void TXMLDoc::Parse(std::size_t size)
 {
-    const char* text = storage_.Text();
+    const char* text = storage_->Text();
     if (!*text) { // no bytes, or a NUL first: nothing to read, nothing to keep
-        storage_.Release();
+        storage_->Release();
         return;
     }
     try {
-        Parser(*this, text).run();
-    } catch (const EXMLException&) {
-        throw; // Fail has emptied the document already
+        Parser(*this, text, size).run();
     } catch (...) {
-        // Out of memory or the like: still never leave a partial tree behind.
+        // A fault of the text, or out of memory and the like: never a partial tree. The
+        // exception holds its own copy of the message, which may quote the text.
         Clear();
         throw;
     }
 }
 
-TXMLNode* TXMLDoc::CreateNode(TXMLNodeKind kind) { return storage_.NewNode(kind, 0); }
+TXMLNode* TXMLDoc::CreateNode(TXMLNodeKind kind) { return storage_->NewNode(kind, 0); }
 
 TXMLAttribute* TXMLDoc::CreateAttribute(std::string_view name, std::string_view value)
 {
-    const char* n = storage_.CopyText(name);
-    const char* v = storage_.CopyText(value);
-    TXMLAttribute* attribute = TXMLBuilder::NewAttribute(storage_, {n, name.size()}, {v, value.size()});
-    storage_.AddFreeAttribute(attribute);
+    const char* n = storage_->CopyText(name);
+    const char* v = storage_->CopyText(value);
+    TXMLAttribute* attribute = TXMLBuilder::NewAttribute(*storage_, {n, name.size()}, {v, value.size()});
+    storage_->AddFreeAttribute(attribute);
     return attribute;
 }

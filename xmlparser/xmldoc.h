@@ -7,19 +7,19 @@
 // Clear, a new load and a failed load release it all at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "xmlmodel.h"
-#include "xmlstorage.h"
 
 class TXMLDoc {
 public:
-    TXMLDoc() = default;
+    TXMLDoc();
     TXMLDoc(const TXMLDoc&) = delete;
     TXMLDoc& operator=(const TXMLDoc&) = delete;
-    ~TXMLDoc() = default;
+    ~TXMLDoc();
 
     // Frees the tree and empties the declaration; FileName and Line keep their values.
     void Clear();
@@ -29,8 +29,8 @@ public:
     // one copy, as LoadFromFile reads its one copy); FileName is left alone.
     void LoadFromText(std::string_view text);
 
-    const TXMLNodes& Nodes() const { return storage_.TopLevel(); }
-    TXMLNodes& Nodes() { return storage_.TopLevel(); }
+    const TXMLNodes& Nodes() const { return *topLevel_; }
+    TXMLNodes& Nodes() { return *topLevel_; }
     const TXMLDeclaration& Declaration() const { return declaration_; }
     const std::string& FileName() const { return fileName_; }
     std::int32_t Line() const { return line_; }
@@ -43,12 +43,18 @@ public:
 private:
     class Parser;
 
-    void Parse();
-    [[noreturn]] void Fail(std::string_view message);
-    [[noreturn]] void FailFmt(TXMLMessage format, std::initializer_list<std::string_view> args);
+    void Parse(std::size_t size);
+
+    TXMLStorage& storage() { return *storage_; }
 
     std::string fileName_;
     TXMLDeclaration declaration_;
-    TXMLStorage storage_;
     std::int32_t line_ = 0;
+    // The storage is made in this room, so that a document costs no allocation of its own,
+    // and its type stays out of this header: the reader's users never compile its insides.
+    // xmldoc.cpp checks that it fits.
+    static constexpr std::size_t kStorageRoom = 384, kStorageAlign = 16;
+    alignas(kStorageAlign) unsigned char storageRoom_[kStorageRoom];
+    TXMLStorage* storage_; // made in storageRoom_
+    TXMLNodes* topLevel_;  // the storage's
 };

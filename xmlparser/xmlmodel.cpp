@@ -10,27 +10,9 @@
 
 namespace {
 
-constexpr int kIndexFrom = static_cast<int>(TXMLStorage::kNameIndexFrom);
-
 [[noreturn]] void indexError(int i)
 {
     throw std::out_of_range("List index (" + std::to_string(i) + ") out of bounds");
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z')
-            y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 using NodeSlot = TXMLSlot<TXMLNode>;
@@ -75,24 +57,22 @@ int TXMLAttributes::Add(TXMLAttribute* attribute)
     if (name.empty())
         RaiseXML(TXMLMessage::sattrempty);
     const int count = Count();
-    TXMLStorage::NameIndex* index = storage.FindNameIndex(this);
-    if (!index && count >= kIndexFrom) {
-        index = &storage.MakeNameIndex(this);
-        for (int i = 0; i < count; ++i)
-            index->insert(AttributeSlot::at(slot_, i)->Name());
-    }
-    bool repeated = false;
-    if (index)
-        repeated = index->count(name) != 0;
-    else
-        for (int i = 0; i < count && !repeated; ++i)
-            repeated = AttributeSlot::at(slot_, i)->Name() == name;
-    if (repeated)
+    TXMLAttribute* one = nullptr;
+    TXMLAttribute* const* items = &one;
+    if (AttributeSlot::single(slot_))
+        one = AttributeSlot::at(slot_, 0);
+    else if (slot_)
+        items = AttributeSlot::items(slot_);
+    TXMLRepeatTest& test = storage.RepeatTestFor(this, static_cast<std::size_t>(count));
+    if (test.Repeated(items, static_cast<std::size_t>(count), name))
         RaiseXMLFmt(TXMLMessage::sattrdouble, {name});
-    AttributeSlot::append(slot_, storage, attribute);
+    try {
+        AttributeSlot::append(slot_, storage, attribute);
+    } catch (...) {
+        storage.ForgetRepeatTest(this); // it took the name for one the list did not get
+        throw;
+    }
     storage.TakeFreeAttribute(attribute);
-    if (index)
-        index->insert(name);
     return count;
 }
 
@@ -100,16 +80,14 @@ void TXMLAttributes::Delete(int i)
 {
     if (i < 0 || i >= Count())
         return;
-    TXMLStorage& storage = element().storage();
-    if (TXMLStorage::NameIndex* index = storage.FindNameIndex(this))
-        index->erase(AttributeSlot::at(slot_, i)->Name());
+    element().storage().ForgetRepeatTest(this);
     AttributeSlot::erase(slot_, i);
 }
 
 void TXMLAttributes::Clear()
 {
     if (slot_)
-        element().storage().DropNameIndex(this);
+        element().storage().ForgetRepeatTest(this);
     slot_ = 0;
 }
 
@@ -258,7 +236,7 @@ void TXMLNode::SetName(std::string_view text)
         return;
     switch (Kind()) {
     case TXMLNodeKind::xnProcessingInstruction:
-        if (!IsValidName(text) || equalsIgnoringAsciiCase(text, "xml"))
+        if (!IsValidName(text) || XMLTargetReserved(text))
             RaiseXML(TXMLMessage::spitargetwrong);
         break;
     case TXMLNodeKind::xnCData:
@@ -297,12 +275,8 @@ void TXMLNode::SetValue(std::string_view text)
             TXMLBuilder::store(s, copy, trimmed.size(), name_, nameSize_);
             break;
         }
-        // Decoding never lengthens a text, so the run's own size is room enough; what
-        // decoding saves is given back. Nothing changes if decoding raises.
-        char* decoded = s.AllocateText(trimmed.size());
-        const std::size_t size = DecodeXMLReferencesInto(trimmed, decoded);
-        s.Shorten(decoded, trimmed.size(), size);
-        const std::string_view name = TrimXMLText({decoded, size});
+        // Nothing changes if decoding raises.
+        const std::string_view name = DecodeXMLTextName(s, trimmed);
         const char* copy = s.CopyText(trimmed);
         TXMLBuilder::store(s, copy, trimmed.size(), value, valueSize_);
         TXMLBuilder::store(s, name.data(), name.size(), name_, nameSize_);

@@ -72,6 +72,10 @@ inline int bits16(unsigned x)
     return static_cast<int>((x + (x >> 8)) & 0x1F);
 }
 
+// The line feeds a non-zero mask marks. Most runs a scan passes hold one (the line break
+// before an indented tag), which needs no count.
+inline int feedsIn(unsigned mask) { return (mask & (mask - 1)) == 0 ? 1 : bits16(mask); }
+
 #if defined(__SSE2__)
 // The scan of the three functions below, 16 bytes at a time: from p to the first byte that
 // `stops` marks in a block (it answers a 16-bit mask of the block's bytes), adding the line
@@ -89,14 +93,14 @@ inline const char* scanCounting(const char* p, std::int32_t& lines, Stops stops,
         if (end) {
             const int at = __builtin_ctz(end);
             const unsigned before = (1u << at) - 1;
-            if (feeds & before)
-                n += bits16(feeds & before);
+            if (const unsigned f = feeds & before)
+                n += feedsIn(f);
             seen(v, before);
             lines += n;
             return p + at;
         }
         if (feeds)
-            n += bits16(feeds);
+            n += feedsIn(feeds);
         seen(v, 0xFFFFu);
     }
 }

@@ -85,14 +85,6 @@ char* TXMLStorage::CopyText(std::string_view text)
     return copy;
 }
 
-TXMLStorage::NameIndex* TXMLStorage::FindNameIndex(const TXMLAttributes* list)
-{
-    if (nameIndexes_.empty())
-        return nullptr;
-    const auto it = nameIndexes_.find(list);
-    return it == nameIndexes_.end() ? nullptr : &it->second;
-}
-
 void TXMLStorage::Release()
 {
     while (pages_) {
@@ -105,7 +97,9 @@ void TXMLStorage::Release()
     nextPage_ = kFirstPage;
     text_.reset();
     std::unordered_set<const TXMLAttribute*>().swap(freeAttributes_);
-    std::unordered_map<const TXMLAttributes*, NameIndex>().swap(nameIndexes_);
+    repeats_ = TXMLRepeatTest();
+    testedList_ = nullptr;
+    std::unordered_map<const TXMLAttributes*, TXMLRepeatTest>().swap(longLists_);
     TXMLBuilder::SetItems(TopLevel(), *this, nullptr, 0);
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "xmlmodel.h"
+#include "xmlrepeat.h"
 
 // The layouts behind TXMLNode. Every node begins with its TXMLNode; an element continues
 // with its two lists, a text or processing instruction with the address of its value.
@@ -96,14 +97,27 @@ public:
     void AddFreeAttribute(const TXMLAttribute* attribute) { freeAttributes_.insert(attribute); }
     bool TakeFreeAttribute(const TXMLAttribute* attribute) { return freeAttributes_.erase(attribute) != 0; }
     bool IsFreeAttribute(const TXMLAttribute* attribute) const { return freeAttributes_.count(attribute) != 0; }
-    // The names of a long attribute list (from this many on), kept beside it so that Add
-    // stays fast; views of the attributes' own names, which never change and live as long
-    // as the storage.
-    static constexpr std::size_t kNameIndexFrom = 64;
-    using NameIndex = std::unordered_set<std::string_view>;
-    NameIndex* FindNameIndex(const TXMLAttributes* list);
-    NameIndex& MakeNameIndex(const TXMLAttributes* list) { return nameIndexes_[list]; }
-    void DropNameIndex(const TXMLAttributes* list) { nameIndexes_.erase(list); }
+    // The repeat test for an Add to `list`, which holds `count` attributes now. Lists share
+    // one test, which follows the list added to last; a long list keeps one of its own, so
+    // that adding to two long lists in turn stays fast.
+    TXMLRepeatTest& RepeatTestFor(const TXMLAttributes* list, std::size_t count)
+    {
+        if (count >= TXMLRepeatTest::kMany) [[unlikely]]
+            return longLists_[list];
+        if (testedList_ != list) {
+            repeats_.Restart();
+            testedList_ = list;
+        }
+        return repeats_;
+    }
+    // The list changed other than by the Add its test followed.
+    void ForgetRepeatTest(const TXMLAttributes* list)
+    {
+        if (testedList_ == list)
+            testedList_ = nullptr;
+        if (!longLists_.empty())
+            longLists_.erase(list);
+    }
 
     // The document's top-level nodes: the children of a hidden element that lives here.
     TXMLNodes& TopLevel() { return top_.element.children; }
@@ -145,7 +159,9 @@ private:
     std::size_t nextPage_;
 
     std::unordered_set<const TXMLAttribute*> freeAttributes_;
-    std::unordered_map<const TXMLAttributes*, NameIndex> nameIndexes_;
+    TXMLRepeatTest repeats_;
+    const TXMLAttributes* testedList_ = nullptr; // the list repeats_ follows
+    std::unordered_map<const TXMLAttributes*, TXMLRepeatTest> longLists_;
 
     // The hidden element of the top level, behind a page start of its own so that it finds
     // this storage as every node does.

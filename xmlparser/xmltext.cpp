@@ -7,6 +7,7 @@
 
 #include "xmlmodel.h"
 #include "xmlscan.h"
+#include "xmlstorage.h"
 
 namespace {
 
@@ -104,7 +105,14 @@ std::size_t DecodeXMLReferencesInto(std::string_view text, char* out)
             *o++ = static_cast<char>(value & 0xFF);
             p = q + 1;
         } else {
-            const char* semi = semicolonAhead ? static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p))) : nullptr;
+            // Most names are a few bytes long: looked for in a loop rather than by a call.
+            const char* semi = nullptr;
+            if (semicolonAhead) {
+                const char* q = p;
+                while (q < end && *q != ';')
+                    ++q;
+                semi = q < end ? q : nullptr;
+            }
             if (!semi) {
                 semicolonAhead = false;
                 continue; // a lone "&" is dropped
@@ -139,4 +147,20 @@ std::string_view TrimXMLText(std::string_view text)
 bool XMLCommentTextAllowed(std::string_view text)
 {
     return text.find("--") == std::string_view::npos && (text.empty() || text.back() != '-');
+}
+
+std::string_view DecodeXMLTextName(TXMLStorage& storage, std::string_view run)
+{
+    // Decoding never lengthens a text, so the run's own size is room enough; what decoding
+    // saves is given back, and so is everything when it raises.
+    char* decoded = storage.AllocateText(run.size());
+    std::size_t size = 0;
+    try {
+        size = DecodeXMLReferencesInto(run, decoded);
+    } catch (...) {
+        storage.Shorten(decoded, run.size(), 0);
+        throw;
+    }
+    storage.Shorten(decoded, run.size(), size);
+    return TrimXMLText({decoded, size});
 }

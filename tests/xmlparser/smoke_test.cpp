@@ -15,3 +15,11 @@ TEST(XmlDocSmoke, LoadsTheIssueExample)
     EXPECT_EQ(a.Child(1)->Name(), "c");
     EXPECT_EQ(doc.Line(), 2);
 }
+
+// The public headers name the storage, the builder and the node layouts without defining
+// them: a user of the reader compiles none of its insides.
+template <typename T>
+concept Defined = requires { sizeof(T); };
+static_assert(!Defined<TXMLStorage> && !Defined<TXMLBuilder> && !Defined<TXMLElementBlock> && !Defined<TXMLValueBlock>,
+              "xmlparser.h brings in the reader's storage");
+static_assert(Defined<TXMLDoc> && Defined<TXMLNode>);
