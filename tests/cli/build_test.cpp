@@ -390,3 +390,63 @@ TEST(CliBuild, CheckAndBuildAgreeOnEachFile)
 }
 
 } // namespace
+
+namespace {
+
+// quelvor-cli publish: which page, which package, and what its exit status says.
+TEST(CliPublish, PagesPackagesAndExitStatuses)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "destino";
+    fs::create_directory(dest);
+    ASSERT_EQ(RunCli(sampleArgs(dest.string())).status, 0);
+    const std::string scorm = (dir.path() / "xogo-scorm.zip").string();
+
+    CliResult r = RunCli({"publish", dest.string(), "--scorm", scorm});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("SCORM package \"" + scorm + "\", ", 0), 0u) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(scorm));
+
+    // A second game in the same destination: the page must be named.
+    std::vector<std::string> second = sampleArgs(dest.string());
+    second.insert(second.end(), {"--name", "outro"});
+    ASSERT_EQ(RunCli(second).status, 0);
+    r = RunCli({"publish", dest.string(), "--zip", (dir.path() / "x.zip").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("several pages in \"" + dest.string() + "\": \"outro.html\" \"xogo.html\"; name one as PAGE"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "x.zip"));
+
+    // A game that lacks a file is packaged all the same, and says so.
+    fs::remove(dest / "outropreg/intro.mp3");
+    const std::string zip = (dir.path() / "outro.zip").string();
+    r = RunCli({"publish", dest.string(), "outro.html", "--zip", zip});
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("missing \"" + fs::canonical(dest).string() + "/outropreg/intro.mp3\"\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("incomplete game\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(zip));
+
+    // Nothing written: a package inside the game it holds.
+    r = RunCli({"publish", dest.string(), "xogo.html", "--scorm", (dest / "xogo.zip").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("nothing written\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dest / "xogo.zip"));
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"publish", dest.string()},
+             {"publish", dest.string(), "xogo.html", "--scorm", scorm, "--zip", scorm},
+             {"publish", dest.string(), "none.html", "--zip", scorm},
+             {"publish", (dir.path() / "none").string(), "--zip", scorm},
+             {"publish", dest.string(), "xogo.html", "--scorm"},
+         }) {
+        SCOPED_TRACE(args.size());
+        const CliResult u = RunCli(args);
+        EXPECT_EQ(u.status, 2);
+        EXPECT_NE(u.err.find("usage: quelvor-cli publish DIR [PAGE] (--scorm FILE | --zip FILE)"), std::string::npos)
+            << u.err;
+    }
+}
+
+} // namespace
