@@ -48,6 +48,7 @@ QString GalicianReason(const TFailureReason& reason)
     case TFailureKind::NameRefused:
         return QStringLiteral("o disco non admite este nome, como lles pasa ás memorias USB e aos discos de Windows "
                               "con algúns caracteres");
+    case TFailureKind::Cancelled: return QStringLiteral("cancelouse");
     case TFailureKind::FileTooLarge:
         return QStringLiteral("o arquivo é demasiado grande para este disco (nun disco FAT32, como moitas memorias USB, "
                               "ningún arquivo pode pasar de 4 GB)");

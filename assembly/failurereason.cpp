@@ -15,6 +15,7 @@ TFailureReason ReasonFromError(int error)
     case ENAMETOOLONG: return {TFailureKind::NameTooLong, error};
     case EISDIR: return {TFailureKind::FolderInTheWay, error};
     case EFBIG: return {TFailureKind::FileTooLarge, error};
+    case ECANCELED: return {TFailureKind::Cancelled, error};
     default: return {TFailureKind::System, error};
     }
 }
@@ -33,6 +34,7 @@ std::string FailureText(const TFailureReason& reason)
         return "it lies outside the XML file's folder and is no picture, sound or Flash movie, so it is not carried "
                "into the game";
     case TFailureKind::NameRefused: return "the disk does not take this name";
+    case TFailureKind::Cancelled: return "stopped";
     default: break;
     }
     // The system's own words where it gave the reason.

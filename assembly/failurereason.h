@@ -18,6 +18,7 @@ enum class TFailureKind {
     NotMedia,           // from outside the XML file's folder, and no picture, sound or Flash movie
     NameRefused,        // the disk refuses the name (a USB stick, a Windows disk)
     FileTooLarge,       // larger than the disk takes in one file (4 GB on FAT32)
+    Cancelled,          // the author stopped the work
     System,             // any other refusal of the system; `error` holds it
 };
 

@@ -195,7 +195,16 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error)
     return true;
 }
 
-bool copyByReading(int in, int out, int& error)
+// Told of each piece copied; false stops the copy (ECANCELED).
+bool told(const TCopyProgress& progress, std::size_t bytes, int& error)
+{
+    if (!progress || progress(bytes))
+        return true;
+    error = ECANCELED;
+    return false;
+}
+
+bool copyByReading(int in, int out, int& error, const TCopyProgress& progress)
 {
     std::vector<char> buffer(std::size_t{1} << 17);
     for (;;) {
@@ -208,21 +217,26 @@ bool copyByReading(int in, int out, int& error)
             error = errno;
             return false;
         }
-        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n), error))
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n), error) ||
+            !told(progress, static_cast<std::size_t>(n), error))
             return false;
     }
 }
 
 // The kernel's own copy where the file system offers it (no trip through user space, and a
 // shared-extent copy on file systems that can), reading and writing otherwise.
-bool copyContent(int in, int out, off_t size, int& error)
+bool copyContent(int in, int out, off_t size, int& error, const TCopyProgress& progress)
 {
 #if defined(__linux__)
+    // Pieces small enough to stop within a moment when someone is waiting to.
+    const std::size_t piece = progress ? std::size_t{4} << 20 : std::size_t{1} << 30;
     bool first = true;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, piece, 0);
         if (n > 0) {
             first = false;
+            if (!told(progress, static_cast<std::size_t>(n), error))
+                return false;
             continue;
         }
         if (n == 0) {
@@ -240,7 +254,7 @@ bool copyContent(int in, int out, off_t size, int& error)
 #else
     (void)size;
 #endif
-    return copyByReading(in, out, error);
+    return copyByReading(in, out, error, progress);
 }
 
 enum class TFinish { Done, WriteFailed, NameFailed };
@@ -291,7 +305,8 @@ TFinish finish(TPendingFile& pending, const std::string& target, bool written, i
 
 } // namespace
 
-bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason)
+bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason,
+                      const TCopyProgress& progress)
 {
     switch (source.Kind()) {
     case TFileKind::Regular: break;
@@ -315,7 +330,7 @@ bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailure
         reason = ReasonFromError(error);
         return false;
     }
-    const bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error);
+    const bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error, progress);
     if (finish(out, target, copied, error) != TFinish::Done) {
         reason = ReasonFromError(error);
         return false;

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,12 @@
 // hard link) or when the source is not a regular file. The copy gets the source's permission
 // bits less the umask, as cp gives them; time stamps are not carried over. On failure
 // returns false and puts the reason in `reason`.
-bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason);
+//
+// `progress`, when given, is told of the bytes of each piece copied; when it returns false the
+// copy stops, leaving the earlier file or none, with the reason Cancelled.
+using TCopyProgress = std::function<bool(std::size_t bytes)>;
+bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailureReason& reason,
+                      const TCopyProgress& progress = {});
 // The same for the file at `source`.
 bool CopyWholeFile(const std::string& source, const std::string& target, TFailureReason& reason);
 

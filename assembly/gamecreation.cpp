@@ -43,14 +43,29 @@ TFailureReason unreadableReason(const TExaminedFile& file)
 // A page is read back only to see whose it was; a launch page is well under this.
 constexpr std::size_t kPageLookBytes = 64 * 1024;
 
+// Thrown between files when the run is stopped.
+struct TStopped {};
+
 class TAssembly {
 public:
-    TAssembly(const TGameInputs& inputs, TGameReport& report)
-        : inputs_(inputs), names_(GameNames(inputs)), report_(report), barra_(1, inputs.rules.separator)
+    TAssembly(const TGameInputs& inputs, TGameReport& report, TCreateProgress* progress)
+        : inputs_(inputs), names_(GameNames(inputs)), report_(report), barra_(1, inputs.rules.separator),
+          progress_(progress)
     {
     }
 
     void run()
+    {
+        try {
+            build();
+        } catch (const TStopped&) {
+            report_.cancelled = true;
+            flush(); // what was copied is whole, and on the disk
+        }
+    }
+
+private:
+    void build()
     {
         report_.destination = names_.destination;
         report_.pagePath = names_.pagePath;
@@ -79,11 +94,16 @@ public:
         if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
         noteReplacedPage();
+        stopIfAsked();
         WriteLaunchPage(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
         flush();
     }
 
-private:
+    void stopIfAsked() const
+    {
+        if (progress_ && progress_->cancel)
+            throw TStopped{};
+    }
     // An XML file, known by identity, and its copy in the game.
     struct TXMLCopy {
         std::string path;
@@ -94,9 +114,14 @@ private:
     // XML file may lie exactly where another copy would land; the author's file wins.
     void rememberSources()
     {
-        const auto remember = [this](const std::string& path) {
-            if (const std::optional<TFileIdentity> identity = IdentityOf(path))
-                sources_.insert(*identity);
+        std::uint64_t total = 0;
+        const auto remember = [this, &total](const std::string& path) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0) {
+                sources_.insert(TFileIdentity{st.st_dev, st.st_ino});
+                if (S_ISREG(st.st_mode))
+                    total += static_cast<std::uint64_t>(st.st_size);
+            }
         };
         remember(names_.engineSource);
         remember(inputs_.questionsFile);
@@ -108,6 +133,8 @@ private:
         if (!inputs_.playerFolder.empty())
             for (const std::string& file : PlayerFiles(inputs_.playerFolder))
                 remember(file);
+        if (progress_)
+            progress_->total = total;
     }
 
     // What the lists leave out without a word: a file that was never scanned, and names
@@ -235,9 +262,16 @@ private:
         const std::optional<TFileIdentity> targetIdentity = IdentityOf(target);
         if (targetIdentity && targetIdentity != source.Identity() && sources_.count(*targetIdentity) > 0)
             return {TCopyOutcome::Failed, Reason(TFailureKind::SourceOfRun)};
+        stopIfAsked();
         TFailureReason reason;
-        const bool copied = CopyExaminedFile(source, target, reason);
+        const TCopyProgress told = [this](std::size_t bytes) {
+            progress_->done += bytes;
+            return !progress_->cancel;
+        };
+        const bool copied = CopyExaminedFile(source, target, reason, progress_ ? told : TCopyProgress());
         source.Close();
+        if (!copied && reason.kind == TFailureKind::Cancelled)
+            throw TStopped{};
         if (copied)
             return {TCopyOutcome::Copied, {}};
         if (reason.kind == TFailureKind::SameFile)
@@ -289,6 +323,16 @@ private:
         std::vector<std::pair<int, std::function<void()>>> said; // what each entry adds to the report
         std::map<int, TCopyOutcome::TWhat> outcomes;    // of the entries copied
         TGameReport& report = report_;
+        // Said in list order when the folder is done, or when the run is stopped part way.
+        struct TInListOrder {
+            std::vector<std::pair<int, std::function<void()>>>& said;
+            ~TInListOrder()
+            {
+                std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (const auto& [i, what] : said)
+                    what();
+            }
+        } const inListOrder{said};
         // Entries are examined in the placer's order; what each adds to the report is put back
         // in list order at the end.
         for (const int i : placer.Order()) {
@@ -364,9 +408,6 @@ private:
             case TPlace::NotCopied: break;
             }
         }
-        std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [i, what] : said)
-            what();
     }
 
     // A page of this name that handed the engine other XML files was another game's, which
@@ -401,6 +442,7 @@ private:
     std::set<TFileIdentity> sources_;
     std::map<std::string, TFailureReason> folderFailures_; // game folders that could not be made
     bool engineFaultSaid_ = false;
+    TCreateProgress* progress_;
 };
 
 } // namespace
@@ -413,12 +455,12 @@ EGameNameError::EGameNameError(std::string name, TGameNameFault fault)
 {
 }
 
-void CreateGame(const TGameInputs& inputs, TGameReport& report)
+void CreateGame(const TGameInputs& inputs, TGameReport& report, TCreateProgress* progress)
 {
     report = TGameReport{};
     if (const std::optional<TGameNameFault> fault = GameNameFault(inputs.gameName))
         throw EGameNameError(inputs.gameName, *fault);
-    TAssembly(inputs, report).run();
+    TAssembly(inputs, report, progress).run();
 }
 
 bool GameComplete(const TGameReport& report)
@@ -429,5 +471,5 @@ bool GameComplete(const TGameReport& report)
     return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() && xmlComplete &&
            report.caseTwins.empty() && report.replaced.empty() && report.unloadable.empty() &&
            report.pageEngineMissing.empty() && report.folders.empty() && report.caseNamesakes.empty() &&
-           report.webNames.empty() && !report.flushFailure;
+           report.webNames.empty() && !report.flushFailure && !report.cancelled;
 }

@@ -114,6 +114,9 @@ struct TGameReport {
     std::optional<std::string> replacedPage;
     // What the run wrote could not be made sure to be on the disk.
     std::optional<TFailureReason> flushFailure;
+    // The run was stopped before it finished: the game lacks what was not copied yet, and its
+    // page.
+    bool cancelled = false;
 };
 
 // True when the report names nothing the game lacks or lost: no missing file, failed copy,

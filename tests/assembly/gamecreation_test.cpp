@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 #include <map>
 #include <optional>
 #include <vector>
@@ -738,3 +739,39 @@ TEST_F(GameCreation, APlayerFolderWithoutItsScriptIsAMissingInput)
     EXPECT_FALSE(fs::exists(dest / "ruffle"));
     EXPECT_NE(ReadTestFile(dest / "xogo.html").find("ruffle/ruffle.js"), std::string::npos);
 }
+
+namespace {
+
+// A run stopped part way, from another thread, as the window's "Cancelar" stops it: the file
+// being written is dropped, no page is written, and the report says the game is unfinished.
+TEST_F(GameCreation, AStoppedRunLeavesNoCutFileAndNoPage)
+{
+    std::string big(48 << 20, 'x');
+    WriteTestFile(author / "media/grande.png", big);
+    TGameInputs in = defaultInputs();
+    in.questionsMedia.Add(author / "media/grande.png");
+    TCreateProgress progress;
+    std::thread stopper([&progress] {
+        // Once the big copy is under way: past the small files, which come first.
+        while (progress.done < (8u << 20))
+            std::this_thread::yield();
+        progress.cancel = true;
+    });
+    TGameReport report;
+    CreateGame(in, report, &progress);
+    stopper.join();
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_FALSE(GameComplete(report));
+    EXPECT_GT(progress.total, std::uint64_t{48} << 20);
+    EXPECT_FALSE(fs::exists(dest / "xogo.html"));
+    EXPECT_FALSE(fs::exists(dest / "xogopreg/grande.png"));
+    for (const auto& [name, bytes] : FolderFiles(dest)) {
+        EXPECT_EQ(name.find(".quelvor-"), std::string::npos) << name;
+        for (const TCopyDone& copy : report.copied)
+            if (copy.target == (dest / name).string()) {
+                EXPECT_EQ(bytes, ReadTestFile(copy.source)) << "a copy the report names is whole";
+            }
+    }
+}
+
+} // namespace
