@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "tcolor.h"
 
@@ -31,7 +34,40 @@ struct TColorDialog {
     std::array<TColor, ColourPresetCount> CustomColors{};
 };
 
+// Save-file dialog: Filters are entries "description (*.ext)" as shown; SelectedFilter is the
+// one to start on and, after an accepted use, the one chosen; FileName the name to start with
+// in Directory and, after an accepted use, the file chosen.
+struct TSaveDialog {
+    QString Title;
+    QStringList Filters;
+    QString SelectedFilter;
+    QString Directory;
+    QString FileName;
+};
+
 enum class TMessageIcon { None, Warning, Critical };
+
+// One media entry of an XML file as the "Arquivos do xogo" dialog shows it.
+struct TGameFileRow {
+    QString name;  // as the XML file writes it
+    int line = 0;  // where it names it
+    QString use;   // "imaxe", "son", "imaxe e son"
+    QString state; // its state, with the reason
+    bool problem = false;
+    QString path;         // the file a double click opens
+    bool preview = false; // a picture that Qt can show small: JPEG, PNG, GIF
+
+    bool operator==(const TGameFileRow&) const = default;
+};
+
+// Long work under way, shown with a way to stop it.
+class TProgressView {
+public:
+    virtual ~TProgressView() = default;
+    // How far the work is, from 0 to 1.
+    virtual void Update(double done) = 0;
+    virtual bool Cancelled() const = 0;
+};
 
 class TDialogs {
 public:
@@ -42,8 +78,18 @@ public:
     virtual bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) = 0;
     virtual bool Execute(TColorDialog& dialog, QWidget* parent) = 0;
 
-    // A modal box with a single OK button.
+    virtual bool Execute(TSaveDialog& dialog, QWidget* parent) = 0;
+
+    // A modal box with a single OK button; one too tall for the screen scrolls.
     virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) = 0;
+
+    // "Arquivos do xogo": the rows of one XML file, modal; a double click on a row opens its
+    // file with the desktop.
+    virtual void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) = 0;
+
+    // A progress dialog with "Cancelar", shown while the view lives, once the work takes a
+    // moment.
+    virtual std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) = 0;
 
     // Opens a local file or folder with the desktop's program for it; true if it started.
     virtual bool OpenWithDesktop(const QString& path) = 0;

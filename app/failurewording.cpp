@@ -101,3 +101,34 @@ QString GalicianGameNameFault(const QString& name, TGameNameFault fault)
            QStringLiteral("» non lle deixa ningún nome ao xogo: antes da extensión ten que haber algo que non sexa "
                           "«.» nin «..». Escolla outro nome.");
 }
+
+QString GalicianMissingInput(TGameInput input)
+{
+    switch (input) {
+    case TGameInput::QuestionsFile: return QStringLiteral("Para crear o xogo falta o arquivo coas preguntas: escóllao co botón do cartafol da súa dereita.");
+    case TGameInput::BoardFile: return QStringLiteral("Para crear o xogo falta o arquivo do taboleiro: escóllao co botón do cartafol da súa dereita.");
+    case TGameInput::Engine: return QStringLiteral("Para crear o xogo falta o motor, vetrolo.swf: escóllao co botón do cartafol da súa dereita.");
+    case TGameInput::GameName: return QStringLiteral("Para crear o xogo falta o seu nome: escríbao en «Nome do xogo».");
+    case TGameInput::Destination: return QStringLiteral("Para crear o xogo falta o cartafol de destino: escóllao co botón do cartafol da súa dereita.");
+    }
+    return {};
+}
+
+QString GalicianPublishError(const EPublishError& error)
+{
+    switch (error.Fault()) {
+    case TPublishFault::NoPage: return QStringLiteral("non se atopa a páxina do xogo no seu cartafol.");
+    case TPublishFault::NotAGame: return QStringLiteral("a páxina do xogo non nomea os seus arquivos XML.");
+    case TPublishFault::PackageInGame:
+        return QStringLiteral("o paquete non pode ir dentro do cartafol do xogo nin ocupar o lugar dun dos seus arquivos; "
+                              "escolla outro lugar.");
+    case TPublishFault::NoPlayer:
+        return QStringLiteral("non se atopou o reprodutor para navegadores actuais ao lado do programa nin no xogo.");
+    case TPublishFault::NoScormFiles:
+        return QStringLiteral("non se atoparon ao lado do programa os arquivos que leva un paquete SCORM.");
+    case TPublishFault::WriteFailed:
+        return QStringLiteral("non se puido escribir o paquete (") + GalicianReason(error.Reason()) + QStringLiteral(").");
+    case TPublishFault::Cancelled: return QStringLiteral("cancelouse.");
+    }
+    return QString::fromStdString(error.what());
+}

@@ -6,7 +6,9 @@
 
 #include "failurereason.h"
 #include "launchpage.h"
+#include "gameinputs.h"
 #include "namerules.h"
+#include "publish.h"
 #include "previewserver.h"
 
 QString GalicianReason(const TFailureReason& reason);
@@ -15,6 +17,12 @@ QString GalicianReason(const TFailureReason& reason);
 QString GalicianPageError(const ELaunchPageError& error);
 
 QString GalicianPreviewError(const EPreviewError& error);
+
+// Which input "Crear xogo" still needs.
+QString GalicianMissingInput(TGameInput input);
+
+// Why nothing was published.
+QString GalicianPublishError(const EPublishError& error);
 
 // Why the game name `name` is refused, and what a game name cannot hold.
 QString GalicianGameNameFault(const QString& name, TGameNameFault fault);

@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "xmlfilestate.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -40,4 +42,15 @@ QIcon FolderIcon()
 QIcon HelpIcon()
 {
     return svgIcon(QStringLiteral(":/icons/help.svg"));
+}
+
+QIcon StateIcon(TStateMark mark)
+{
+    switch (mark) {
+    case TStateMark::Ok: return svgIcon(QStringLiteral(":/icons/state-ok.svg"));
+    case TStateMark::Warning: return svgIcon(QStringLiteral(":/icons/state-warning.svg"));
+    case TStateMark::Error: return svgIcon(QStringLiteral(":/icons/state-error.svg"));
+    case TStateMark::None: break;
+    }
+    return {};
 }

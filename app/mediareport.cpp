@@ -3,52 +3,19 @@
 #include <QStringList>
 
 #include "failurewording.h"
+#include "mediawording.h"
 #include "pathrules.h"
 
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// "un son WAV", "unha imaxe BMP", "unha animación Flash"...
-QString kindPhrase(TMediaKind kind)
-{
-    const QString name = QString::fromLatin1(MediaKindName(kind));
-    switch (kind) {
-    case TMediaKind::SWF: return QStringLiteral("unha animación Flash");
-    case TMediaKind::HTML: return QStringLiteral("unha páxina HTML");
-    case TMediaKind::Empty: return QStringLiteral("un arquivo baleiro");
-    case TMediaKind::Unknown: return QStringLiteral("un arquivo dun tipo que Quelvor non recoñece");
-    default: break;
-    }
-    return (IsSoundKind(kind) ? QStringLiteral("un son ") : QStringLiteral("unha imaxe ")) + name;
-}
-
 QString unloadableLine(const TMediaKindProblem& p)
 {
-    return q(p.entry) + QStringLiteral(" (é ") + kindPhrase(p.kind) +
-           (p.use == TMediaUse::Sound ? QStringLiteral("; o motor só reproduce sons MP3)")
-                                      : QStringLiteral("; o motor só mostra imaxes JPEG, PNG e GIF e animacións Flash)"));
+    return q(p.entry) + QStringLiteral(" (") + UnloadableWhy(p.use, p.kind) + QLatin1Char(')');
 }
 
-QString misnamedLine(const TMediaKindProblem& p)
-{
-    const std::string_view extension = MediaExtension(p.entry);
-    return q(p.entry) + QStringLiteral(" (é ") + kindPhrase(p.kind) +
-           (extension.empty() ? QStringLiteral(" sen extensión)")
-                              : QStringLiteral(" coa extensión ") + q(std::string(extension)) + QLatin1Char(')'));
-}
-
-QString stickWhy(const TStickProblem& problem)
-{
-    switch (problem.why) {
-    case TStickRefusal::Character: return QStringLiteral("leva «") + QChar::fromLatin1(problem.character) + QStringLiteral("»");
-    case TStickRefusal::ControlCharacter: return QStringLiteral("leva un carácter de control");
-    case TStickRefusal::TrailingDot: return QStringLiteral("remata nun punto");
-    case TStickRefusal::TrailingBlank: return QStringLiteral("remata nun espazo");
-    case TStickRefusal::ReservedName: return QStringLiteral("é un nome reservado");
-    }
-    return {};
-}
+QString misnamedLine(const TMediaKindProblem& p) { return q(p.entry) + QStringLiteral(" (") + MisnamedWhy(p.entry, p.kind) + QLatin1Char(')'); }
 
 // Adds a heading and as many of `paths` as there is room for.
 void listSome(QStringList& lines, const QString& heading, const QStringList& paths, std::size_t& room)
@@ -120,7 +87,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         misnamed << misnamedLine(p);
     QStringList stick, web;
     for (const TStickName& name : report.stickNames)
-        stick << q(name.name) + QStringLiteral(" (") + stickWhy(name.problem) + QLatin1Char(')');
+        stick << q(name.name) + QStringLiteral(" (") + StickWhy(name.problem) + QLatin1Char(')');
     for (const TWebName& name : report.webNames)
         web << q(name.name) + QStringLiteral(" (leva «") + QChar::fromLatin1(name.character) + QStringLiteral("»)");
     QStringList replaced;
@@ -138,6 +105,8 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
                       ? QStringLiteral("Substituíuse unha páxina do mesmo nome que non era dun xogo: ")
                       : QStringLiteral("Substituíuse a páxina doutro xogo do mesmo nome: ")) +
                      q(report.pagePath);
+    if (report.cancelled)
+        notes << QStringLiteral("Cancelouse antes de rematar: non se copiou o resto nin se escribiu a páxina de inicio do xogo.");
     if (report.flushFailure)
         notes << QStringLiteral("Non se puido asegurar que o xogo quedase gardado no disco (") +
                      GalicianReason(*report.flushFailure) + QStringLiteral(").");
@@ -151,7 +120,8 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         return {};
     std::size_t room = MediaReportListed;
     // A misnamed file the engine loads all the same leaves the game complete: worth a look only.
-    const QString heading = !pageWritten          ? QStringLiteral("Ademais, o xogo está incompleto.")
+    const QString heading = report.cancelled      ? QStringLiteral("O xogo non se rematou.")
+                            : !pageWritten         ? QStringLiteral("Ademais, o xogo está incompleto.")
                             : GameComplete(report) ? QStringLiteral("O xogo creouse, pero convén revisar isto.")
                                                    : QStringLiteral("O xogo creouse, pero está incompleto.");
     QStringList lines{heading};

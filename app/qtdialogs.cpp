@@ -1,6 +1,17 @@
 #include "qtdialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDesktopServices>
@@ -9,6 +20,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "qtcolour.h"
 
@@ -120,17 +133,183 @@ bool TQtDialogs::Execute(TColorDialog& dialog, QWidget* parent)
     return true;
 }
 
+void ConfigureSaveDialog(QFileDialog& qt, const TSaveDialog& dialog)
+{
+    qt.setOption(QFileDialog::DontUseNativeDialog, true);
+    qt.setAcceptMode(QFileDialog::AcceptSave);
+    qt.setFileMode(QFileDialog::AnyFile);
+    qt.setWindowTitle(dialog.Title);
+    qt.setNameFilters(dialog.Filters);
+    if (!dialog.SelectedFilter.isEmpty())
+        qt.selectNameFilter(dialog.SelectedFilter);
+    if (!dialog.Directory.isEmpty())
+        qt.setDirectory(dialog.Directory);
+    if (!dialog.FileName.isEmpty())
+        qt.selectFile(dialog.FileName);
+}
+
+bool TQtDialogs::Execute(TSaveDialog& dialog, QWidget* parent)
+{
+    const TPlainTextBoxes plain;
+    QFileDialog qt(parent);
+    ConfigureSaveDialog(qt, dialog);
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+        return false;
+    dialog.FileName = QDir::toNativeSeparators(qt.selectedFiles().constFirst());
+    dialog.SelectedFilter = qt.selectedNameFilter();
+    return true;
+}
+
+namespace {
+
+QMessageBox::Icon qtIcon(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::Warning: return QMessageBox::Warning;
+    case TMessageIcon::Critical: return QMessageBox::Critical;
+    case TMessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Room left on the screen for a dialog over `parent`.
+QSize roomOnScreen(QWidget* parent)
+{
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    return available * 9 / 10;
+}
+
+} // namespace
+
+std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
+    // Paths and names are shown as they are: "<b>" in a file name is not bold.
+    box->setTextFormat(Qt::PlainText);
+    const QSize room = roomOnScreen(parent);
+    const QSize wanted = box->sizeHint();
+    if (wanted.width() <= room.width() && wanted.height() <= room.height())
+        return box;
+
+    // Too large for the screen (a long report, a long name): the same text, wrapping
+    // anywhere and scrolling, in a dialog that fits.
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* row = new QHBoxLayout;
+    if (icon != TMessageIcon::None) {
+        auto* picture = new QLabel;
+        picture->setPixmap(QMessageBox::standardIcon(qtIcon(icon)));
+        picture->setAlignment(Qt::AlignTop);
+        row->addWidget(picture);
+    }
+    auto* shown = new QPlainTextEdit(text);
+    shown->setObjectName(QStringLiteral("texto"));
+    shown->setReadOnly(true);
+    shown->setFrameShape(QFrame::NoFrame);
+    shown->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    shown->setBackgroundVisible(false);
+    row->addWidget(shown, 1);
+    layout->addLayout(row, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog->resize(std::min(room.width(), std::max(wanted.width(), 560)), std::min(room.height(), wanted.height()));
+    dialog->setMaximumSize(room);
+    return dialog;
+}
+
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon)
 {
-    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
-    if (icon == TMessageIcon::Warning)
-        qtIcon = QMessageBox::Warning;
-    else if (icon == TMessageIcon::Critical)
-        qtIcon = QMessageBox::Critical;
-    QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, parent);
-    // Paths and names are shown as they are: "<b>" in a file name is not bold.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    MessageDialog(parent, caption, text, icon)->exec();
+}
+
+std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows,
+                                         std::function<void(const QString& path)> open)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* table = new QTableWidget(static_cast<int>(rows.size()), 4);
+    table->setObjectName(QStringLiteral("taboa"));
+    table->setAccessibleName(QStringLiteral("Arquivos que nomea o arquivo XML"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Liña"), QStringLiteral("Tipo"),
+                                      QStringLiteral("Estado")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setIconSize(QSize(48, 48));
+    table->verticalHeader()->setVisible(false);
+    table->setWordWrap(true);
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const TGameFileRow& row = rows[static_cast<std::size_t>(r)];
+        auto* name = new QTableWidgetItem(row.name);
+        name->setData(Qt::UserRole, row.path);
+        name->setToolTip(row.path);
+        if (row.preview) {
+            QImageReader reader(row.path);
+            reader.setScaledSize(reader.size().scaled(48, 48, Qt::KeepAspectRatio));
+            const QImage small = reader.read();
+            if (!small.isNull())
+                name->setIcon(QIcon(QPixmap::fromImage(small)));
+        }
+        table->setItem(r, 0, name);
+        table->setItem(r, 1, new QTableWidgetItem(QString::number(row.line)));
+        table->setItem(r, 2, new QTableWidgetItem(row.use));
+        auto* state = new QTableWidgetItem((row.problem ? QStringLiteral("⚠ ") : QStringLiteral("✓ ")) + row.state);
+        state->setToolTip(row.state);
+        table->setItem(r, 3, state);
+    }
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->resizeRowsToContents();
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [table, open](int row, int) {
+        if (open)
+            open(table->item(row, 0)->data(Qt::UserRole).toString());
+    });
+    layout->addWidget(table);
+    auto* note = new QLabel(QStringLiteral("Un dobre clic nun arquivo ábreo co programa do escritorio."));
+    layout->addWidget(note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(buttons);
+    const QSize room = roomOnScreen(parent);
+    dialog->resize(std::min(room.width(), 820), std::min(room.height(), 480));
+    return dialog;
+}
+
+void TQtDialogs::ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows)
+{
+    GameFilesDialog(parent, title, rows, [this](const QString& path) { OpenWithDesktop(path); })->exec();
+}
+
+namespace {
+
+class TQtProgress : public TProgressView {
+public:
+    TQtProgress(QWidget* parent, const QString& title, const QString& label)
+        : dialog_(label, QStringLiteral("Cancelar"), 0, 1000, parent)
+    {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        // Quick work shows nothing at all.
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    void Update(double done) override { dialog_.setValue(static_cast<int>(std::clamp(done, 0.0, 1.0) * 1000)); }
+    bool Cancelled() const override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+std::unique_ptr<TProgressView> TQtDialogs::ShowProgress(QWidget* parent, const QString& title, const QString& label)
+{
+    return std::make_unique<TQtProgress>(parent, title, label);
 }
 
 bool TQtDialogs::OpenWithDesktop(const QString& path)

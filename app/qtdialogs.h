@@ -5,7 +5,11 @@
 
 #include "dialogs.h"
 
+#include <functional>
+#include <memory>
+
 class QColorDialog;
+class QDialog;
 class QFileDialog;
 
 // "desc|a;b|desc2|c" becomes {"desc (a b)", "desc2 (c)"}: same descriptions, same masks.
@@ -25,12 +29,25 @@ int BasicColourSlot(int row, int column);
 // the basic colour slots, as Qt has only 16 custom ones.
 void ConfigureColourDialog(QColorDialog& qt, const TColorDialog& dialog);
 
+void ConfigureSaveDialog(QFileDialog& qt, const TSaveDialog& dialog);
+
+// The message of ShowMessage as it is shown: a QMessageBox when it fits the screen, else a
+// dialog of the same caption, icon and OK button whose text wraps and scrolls.
+std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon);
+
+// "Arquivos do xogo", as ShowGameFiles shows it; `open` is told of each row double-clicked.
+std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows,
+                                         std::function<void(const QString& path)> open);
+
 class TQtDialogs : public TDialogs {
 public:
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
+    bool Execute(TSaveDialog& dialog, QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
+    void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
+    std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
     bool OpenWithDesktop(const QString& path) override;
     bool OpenUrl(const QString& url) override;
 };

@@ -1,23 +1,34 @@
 #include "unit1.h"
 
+#include <sys/stat.h>
+
+#include <thread>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QScopeGuard>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "apptitle.h"
 #include "failurewording.h"
+#include "gamefolder.h"
 #include "icons.h"
 #include "mediareport.h"
 #include "pathrules.h"
 #include "playerfiles.h"
+#include "publish.h"
+#include "publishreport.h"
 #include "scans.h"
 #include "xmlfileread.h"
 
@@ -112,7 +123,99 @@ QToolButton* pickerButton(QWidget* parent, const char* name, int y, const QStrin
     return b;
 }
 
+
+// A file's status when it was read: a save in place or a new file renamed over it changes it.
+struct TFileSignature {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modified;
+    std::int64_t changed;
+    bool operator==(const TFileSignature&) const = default;
+};
+
+std::optional<TFileSignature> signatureOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(path.toStdString().c_str(), &st) != 0)
+        return std::nullopt;
+    return TFileSignature{st.st_dev, st.st_ino, st.st_size,
+                          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Judging this many media files or fewer takes no time worth showing; more are judged on a
+// thread of their own, the row saying so meanwhile.
+constexpr int kCheckedAtOnce = 200;
+// How long a file must stay unchanged before it is read again: an editor saves in steps.
+constexpr int kSettleMilliseconds = 250;
+
+// The right end of the rows' edits, where a state line ends.
+constexpr int kRowRight = 604;
+constexpr int kStateLeft = 300;
+
+QToolButton* stateLine(QWidget* parent, const char* name, int y)
+{
+    auto* b = make<QToolButton>(parent, name, QRect(kStateLeft, y, kRowRight - kStateLeft, 24));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(16, 16));
+    b->setFont(verdana(12));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+    return b;
+}
+
 } // namespace
+
+// Judges an XML file on a thread of its own, for a file that names many media; stopped and
+// waited for when a newer reading of the file, or the window's close, makes it useless.
+class TBackgroundCheck {
+public:
+    TBackgroundCheck(std::string file, TXMLFileKind kind, TPathRules rules, std::function<void(TXMLFileCheck)> done)
+        : thread_([this, file = std::move(file), kind, rules, done = std::move(done)] {
+              TXMLFileCheck check = CheckXMLFile(file, kind, rules, &stop_);
+              if (!stop_)
+                  done(std::move(check));
+          })
+    {
+    }
+    ~TBackgroundCheck()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    TBackgroundCheck(const TBackgroundCheck&) = delete;
+    TBackgroundCheck& operator=(const TBackgroundCheck&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct TForm1::TXMLRow {
+    TXMLRow(TXMLFileKind kind_, QLineEdit* edit_, QToolButton* state_, std::unique_ptr<TMediaList>* list_,
+            std::string* folder_, void (TForm1::*scan_)(const TXMLNode&), QString what_)
+        : kind(kind_), edit(edit_), state(state_), list(list_), folder(folder_), scan(scan_), what(std::move(what_))
+    {
+    }
+
+    TXMLFileKind kind;
+    QLineEdit* edit;
+    QToolButton* state;
+    std::unique_ptr<TMediaList>* list;
+    std::string* folder;
+    void (TForm1::*scan)(const TXMLNode&);
+    QString what; // the row's file, as the window's texts name it
+
+    QString path; // as picked
+    TXMLRead read;
+    std::optional<TFileSignature> signature; // the file when it was read
+    std::optional<TXMLFileCheck> check;
+    unsigned generation = 0;
+    std::unique_ptr<TBackgroundCheck> checking;
+    QTimer* settle = nullptr;
+};
 
 TForm1::TForm1(TDialogs& dialogs, QString programDir, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), programDir_(std::move(programDir))
@@ -120,10 +223,17 @@ TForm1::TForm1(TDialogs& dialogs, QString programDir, QWidget* parent)
     cores.CustomColors = presetColours;
     createControls();
     FormCreate();
+    createShortcuts();
 }
 
-// The preview server goes with the window: its threads stop before the controls do.
-TForm1::~TForm1() { vistaprevia.Stop(); }
+// The preview server and the checks under way go with the window: their threads stop before
+// the controls do.
+TForm1::~TForm1()
+{
+    vistaprevia.Stop();
+    filapreg.reset();
+    filatab.reset();
+}
 
 void TForm1::createControls()
 {
@@ -160,15 +270,18 @@ void TForm1::createControls()
     SpeedButton5->setIconSize(QSize(32, 32));
     SpeedButton5->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    Label1 = label(p, "Label1", QStringLiteral("Arquivo coas preguntas"), QRect(16, 74, 500, 22));
+    Label1 = label(p, "Label1", QStringLiteral("Arquivo coas preguntas"), QRect(16, 74, kStateLeft - 20, 22));
+    estadopreg = stateLine(p, "estadopreg", 72);
     Edit1 = edit(p, "Edit1", QRect(16, 98, 588, 30), true);
     SpeedButton2 = pickerButton(p, "SpeedButton2", 97, QStringLiteral("Escoller o arquivo coas preguntas"));
 
-    Label2 = label(p, "Label2", QStringLiteral("Arquivo do taboleiro"), QRect(16, 134, 500, 22));
+    Label2 = label(p, "Label2", QStringLiteral("Arquivo do taboleiro"), QRect(16, 134, kStateLeft - 20, 22));
+    estadotab = stateLine(p, "estadotab", 132);
     Edit2 = edit(p, "Edit2", QRect(16, 158, 588, 30), true);
     SpeedButton3 = pickerButton(p, "SpeedButton3", 157, QStringLiteral("Escoller o arquivo do taboleiro"));
 
-    Label3 = label(p, "Label3", QStringLiteral("Arquivo vetrolo.swf"), QRect(16, 194, 500, 22));
+    Label3 = label(p, "Label3", QStringLiteral("Arquivo vetrolo.swf"), QRect(16, 194, kStateLeft - 20, 22));
+    estadomotor = stateLine(p, "estadomotor", 192);
     Edit3 = edit(p, "Edit3", QRect(16, 218, 588, 30), true);
     Edit3->setText(QStringLiteral("vetrolo.swf"));
     SpeedButton4 = pickerButton(p, "SpeedButton4", 217, QStringLiteral("Escoller o motor do xogo, vetrolo.swf"));
@@ -193,15 +306,19 @@ void TForm1::createControls()
     SpeedButton1 = button(p, "SpeedButton1", QRect(235, 400, 190, 44));
     SpeedButton1->setText(QStringLiteral("Crear xogo"));
     SpeedButton1->setFont(verdana(16));
-    // The two ways to look at a game once one is made, one above the other.
-    SpeedButton8 = button(p, "SpeedButton8", QRect(454, 376, 190, 30));
+    // What to do with a game once one is made, one above the other.
+    SpeedButton8 = button(p, "SpeedButton8", QRect(454, 370, 190, 24));
     SpeedButton8->setText(QStringLiteral("Probar o xogo"));
     SpeedButton8->setFont(verdana(13));
     SpeedButton8->hide();
-    SpeedButton7 = button(p, "SpeedButton7", QRect(454, 412, 190, 30));
+    SpeedButton7 = button(p, "SpeedButton7", QRect(454, 396, 190, 24));
     SpeedButton7->setText(QStringLiteral("Ver cartafol do xogo"));
     SpeedButton7->setFont(verdana(13));
     SpeedButton7->hide();
+    SpeedButton9 = button(p, "SpeedButton9", QRect(454, 422, 190, 24));
+    SpeedButton9->setText(QStringLiteral("Publicar…"));
+    SpeedButton9->setFont(verdana(13));
+    SpeedButton9->hide();
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
@@ -216,7 +333,53 @@ void TForm1::createControls()
     wire(SpeedButton6, &TForm1::SpeedButton6Click);
     wire(SpeedButton7, &TForm1::SpeedButton7Click);
     wire(SpeedButton8, &TForm1::SpeedButton8Click);
+    wire(SpeedButton9, &TForm1::SpeedButton9Click);
     connect(corfondo, &TColourPanel::clicked, this, [this] { guarded([this] { corfondoClick(); }); });
+}
+
+void TForm1::createShortcuts()
+{
+    // The buttons take no focus, as the window has always had them; each has a key instead,
+    // said in its tooltip, so that the whole window can be used without a mouse.
+    struct TKey {
+        QWidget* target;
+        const char* keys;
+        QString what;
+    };
+    const TKey keys[] = {
+        {SpeedButton2, "Alt+P", QStringLiteral("Escoller o arquivo coas preguntas")},
+        {SpeedButton3, "Alt+T", QStringLiteral("Escoller o arquivo do taboleiro")},
+        {SpeedButton4, "Alt+M", QStringLiteral("Escoller o motor do xogo, vetrolo.swf")},
+        {corfondo, "Alt+F", QStringLiteral("Escoller a cor de fondo")},
+        {SpeedButton6, "Alt+D", QStringLiteral("Escoller o cartafol de destino")},
+        {CheckBox1, "Alt+I", QStringLiteral("Incluír o reprodutor para navegadores actuais")},
+        {SpeedButton1, "Alt+C", QStringLiteral("Crear o xogo no cartafol de destino")},
+        {SpeedButton8, "Alt+R", QStringLiteral("Probar o xogo no navegador")},
+        {SpeedButton7, "Alt+V", QStringLiteral("Ver o cartafol do xogo")},
+        {SpeedButton9, "Alt+U", QStringLiteral("Publicar o xogo para a aula virtual ou un servidor web")},
+        {SpeedButton5, "F1", QStringLiteral("Axuda")},
+        {estadopreg, "Alt+1", QStringLiteral("Ver os arquivos que nomea o arquivo coas preguntas")},
+        {estadotab, "Alt+2", QStringLiteral("Ver os arquivos que nomea o arquivo do taboleiro")},
+    };
+    for (const TKey& key : keys) {
+        const QKeySequence sequence(QString::fromLatin1(key.keys));
+        key.target->setToolTip(key.what + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
+                               QLatin1Char(')'));
+        if (key.target->accessibleName().isEmpty())
+            key.target->setAccessibleName(key.what);
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setObjectName(QStringLiteral("atallo ") + key.target->objectName());
+        QWidget* target = key.target;
+        connect(shortcut, &QShortcut::activated, this, [this, target] {
+            if (target->isHidden() || !target->isEnabled())
+                return;
+            if (auto* b = qobject_cast<QAbstractButton*>(target))
+                b->click();
+            else if (target == corfondo)
+                guarded([this] { corfondoClick(); });
+        });
+    }
+    estadomotor->setToolTip(QStringLiteral("O motor do xogo"));
 }
 
 void TForm1::wire(QToolButton* b, void (TForm1::*handler)())
@@ -226,12 +389,12 @@ void TForm1::wire(QToolButton* b, void (TForm1::*handler)())
 
 void TForm1::guarded(const std::function<void()>& handler)
 {
-    // After FormClose the state is gone; an event still on its way finds nothing to do.
-    if (!docxml)
+    // After FormClose the state is gone; an event still on its way finds nothing to do. While
+    // long work runs, the window paints and takes typing, but starts nothing else.
+    if (!docxml || busy_)
         return;
     try {
         handler();
-        return;
     } catch (const std::exception& e) {
         try {
             showMessage(QStringLiteral("Produciuse un erro inesperado:\n") + UnexpectedErrorText(e), TMessageIcon::Critical);
@@ -243,6 +406,9 @@ void TForm1::guarded(const std::function<void()>& handler)
         } catch (...) {
         }
     }
+    // A close asked for during the work, which stopped it: now the window closes.
+    if (closeAsked_ && !busy_)
+        close();
 }
 
 void TForm1::showMessage(const QString& text, TMessageIcon icon)
@@ -257,11 +423,39 @@ void TForm1::FormCreate()
     docxml = std::make_unique<TXMLDoc>();
     barra = std::string(1, TPathRules::Native().separator);
     Edit4->setText(QStringLiteral("xogo.html"));
+
+    filapreg = std::make_unique<TXMLRow>(TXMLFileKind::Questions, Edit1, estadopreg, &listapreg, &dirpreg,
+                                         &TForm1::LoadItempreg, QStringLiteral("o arquivo coas preguntas"));
+    filatab = std::make_unique<TXMLRow>(TXMLFileKind::Board, Edit2, estadotab, &listatab, &dirtab, &TForm1::LoadItemtab,
+                                        QStringLiteral("o arquivo do taboleiro"));
+    watcher_ = new QFileSystemWatcher(this);
+    for (TXMLRow* row : {filapreg.get(), filatab.get()}) {
+        row->settle = new QTimer(this);
+        row->settle->setSingleShot(true);
+        row->settle->setInterval(kSettleMilliseconds);
+        connect(row->settle, &QTimer::timeout, this, [this, row] { guarded([this, row] { fileChanged(*row); }); });
+        connect(row->state, &QToolButton::clicked, this, [this, row] { guarded([this, row] { showFilesOf(*row); }); });
+    }
+    // A save in place changes the file; a save by renaming a new file over it changes its
+    // folder, and the watch on the old file ends: both are watched.
+    const auto changed = [this](const QString& path) {
+        for (TXMLRow* row : {filapreg.get(), filatab.get()}) {
+            if (!row || row->path.isEmpty())
+                continue;
+            if (path == row->path || path == QFileInfo(row->path).absolutePath())
+                row->settle->start();
+        }
+    };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    checkEngine();
 }
 
 void TForm1::FormClose()
 {
     vistaprevia.Stop();
+    filapreg.reset();
+    filatab.reset();
     listapreg.reset();
     listatab.reset();
     docxml.reset();
@@ -269,39 +463,144 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (busy_) {
+        // Nothing is asked: the work under way stops safely, and then the window closes.
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
 
-void TForm1::pickXML(QLineEdit* editControl, TMediaList& list, std::string& folder, TXMLRead& read,
-                     TXMLFileKind kind, void (TForm1::*scan)(const TXMLNode&))
+void TForm1::readXML(TXMLRow& row, bool picked)
 {
-    abrexml.Filter = xmlFilter;
-    if (!dialogs_.Execute(abrexml, this))
-        return;
+    TMediaList& list = **row.list;
     list.Clear();
-    editControl->setText(abrexml.FileName);
-    const std::string path = abrexml.FileName.toStdString();
-    read = TXMLRead{};
-    read.outcome = TXMLPickOutcome::NotLoaded;
+    row.signature = signatureOf(row.path);
+    const std::string path = row.path.toStdString();
+    row.read = TXMLRead{};
+    row.read.outcome = TXMLPickOutcome::NotLoaded;
     try {
-        folder = ExtractFilePath(path);
-        read = ReadXMLFile(*docxml, path, kind, [this, scan](TXMLFileKind, const TXMLNode& root) { (this->*scan)(root); });
+        *row.folder = ExtractFilePath(path);
+        row.read = ReadXMLFile(*docxml, path, row.kind, [this, &row](TXMLFileKind, const TXMLNode& root) {
+            (this->*row.scan)(root);
+        });
     } catch (...) {
-        read.outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
+        row.read.outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
     }
-    if (read.outcome == TXMLPickOutcome::NotLoaded)
-        showMessage(QStringLiteral("Erro no arquivo :") + abrexml.FileName, TMessageIcon::None);
+    if (picked && row.read.outcome == TXMLPickOutcome::NotLoaded)
+        showMessage(QStringLiteral("Erro no arquivo :") + row.path, TMessageIcon::None);
+
+    // What the file lacks, as check sees it; for many media, on a thread of its own.
+    ++row.generation;
+    row.checking.reset();
+    row.check.reset();
+    TPathRules rules = TPathRules::Native();
+    rules.separator = barra.at(0);
+    if (list.Count() <= kCheckedAtOnce) {
+        row.check = CheckXMLFile(path, row.kind, rules);
+    } else {
+        const unsigned generation = row.generation;
+        TXMLRow* at = &row;
+        row.checking = std::make_unique<TBackgroundCheck>(path, row.kind, rules, [this, generation, at](TXMLFileCheck c) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, at, c = std::move(c)]() mutable {
+                    if (at->generation != generation)
+                        return; // a newer reading has taken its place
+                    at->check = std::move(c);
+                    showState(*at);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    showState(row);
+    watch(row);
+}
+
+void TForm1::watch(TXMLRow& row)
+{
+    const QFileInfo file(row.path);
+    for (const QString& path : {file.absoluteFilePath(), file.absolutePath()})
+        if (!watcher_->files().contains(path) && !watcher_->directories().contains(path) && QFileInfo::exists(path))
+            watcher_->addPath(path);
+}
+
+void TForm1::fileChanged(TXMLRow& row)
+{
+    if (row.path.isEmpty())
+        return;
+    // Touched but the same (an editor that only opened it), or already read again.
+    if (signatureOf(row.path) == row.signature && row.signature)
+        return;
+    readXML(row, false);
+}
+
+void TForm1::readChangedFiles()
+{
+    for (TXMLRow* row : {filapreg.get(), filatab.get()})
+        if (!row->path.isEmpty() && (signatureOf(row->path) != row->signature || !row->signature))
+            readXML(*row, false);
+}
+
+void TForm1::showState(TXMLRow& row)
+{
+    TRowState state;
+    if (row.check)
+        state = XMLRowState(*row.check, row.kind);
+    else
+        state = {QStringLiteral("Comprobando %1 arquivos…").arg((*row.list)->Count()), TStateMark::None};
+    row.state->setText(state.text);
+    row.state->setIcon(StateIcon(state.mark));
+    row.state->setAccessibleName(QStringLiteral("Estado de ") + row.what + QStringLiteral(": ") + state.text);
+    // Right-aligned in the row's label line: as wide as its text, ending where the edit ends.
+    const int width = std::min(row.state->sizeHint().width(), kRowRight - kStateLeft);
+    row.state->setGeometry(kRowRight - width, row.state->y(), width, row.state->height());
+    row.state->setVisible(!state.text.isEmpty());
+}
+
+void TForm1::showFilesOf(TXMLRow& row)
+{
+    if (!row.check)
+        return;
+    dialogs_.ShowGameFiles(this, QStringLiteral("Arquivos do xogo: ") + QFileInfo(row.path).fileName(),
+                           GameFileRows(*row.check));
+}
+
+void TForm1::checkEngine()
+{
+    TGameInputs inputs;
+    inputs.engine = Edit3->text().toStdString();
+    inputs.programDir = programDir_.toStdString();
+    const TRowState state = EngineState(GameNames(inputs).engineSource);
+    estadomotor->setText(state.text);
+    estadomotor->setIcon(StateIcon(state.mark));
+    estadomotor->setAccessibleName(QStringLiteral("Estado do motor do xogo: ") +
+                                   (state.text.isEmpty() ? QStringLiteral("correcto") : state.text));
+    const int width = std::min(estadomotor->sizeHint().width(), kRowRight - kStateLeft);
+    estadomotor->setGeometry(kRowRight - width, estadomotor->y(), width, estadomotor->height());
+    estadomotor->setVisible(!state.text.isEmpty());
 }
 
 void TForm1::SpeedButton2Click()
 {
-    pickXML(Edit1, *listapreg, dirpreg, lecturapreg, TXMLFileKind::Questions, &TForm1::LoadItempreg);
+    abrexml.Filter = xmlFilter;
+    if (!dialogs_.Execute(abrexml, this))
+        return;
+    filapreg->path = abrexml.FileName;
+    Edit1->setText(abrexml.FileName);
+    readXML(*filapreg, true);
 }
 
 void TForm1::SpeedButton3Click()
 {
-    pickXML(Edit2, *listatab, dirtab, lecturatab, TXMLFileKind::Board, &TForm1::LoadItemtab);
+    abrexml.Filter = xmlFilter;
+    if (!dialogs_.Execute(abrexml, this))
+        return;
+    filatab->path = abrexml.FileName;
+    Edit2->setText(abrexml.FileName);
+    readXML(*filatab, true);
 }
 
 void TForm1::LoadItempreg(const TXMLNode& root)
@@ -319,6 +618,7 @@ void TForm1::SpeedButton4Click()
     abrexml.Filter = engineFilter;
     if (dialogs_.Execute(abrexml, this))
         Edit3->setText(abrexml.FileName);
+    checkEngine();
 }
 
 void TForm1::SpeedButton6Click()
@@ -335,17 +635,52 @@ void TForm1::corfondoClick()
 
 void TForm1::SpeedButton5Click()
 {
-    // Looked up by its bare name, so in the current directory.
-    const QFileInfo help(QStringLiteral("quelvor.html"));
-    if (help.isFile())
-        dialogs_.OpenWithDesktop(help.absoluteFilePath());
+    // Looked up by its bare name, so in the current directory; then beside the program, where
+    // the package puts it, for a program started from another folder.
+    for (const QFileInfo& help : {QFileInfo(QStringLiteral("quelvor.html")),
+                                  QFileInfo(QDir(programDir_).filePath(QStringLiteral("quelvor.html")))})
+        if (help.isFile()) {
+            dialogs_.OpenWithDesktop(help.absoluteFilePath());
+            return;
+        }
+    showMessage(QStringLiteral("Non se atopou a páxina de axuda quelvor.html nin no cartafol actual nin no do programa:\n") +
+                    QDir::toNativeSeparators(programDir_),
+                TMessageIcon::Warning);
+}
+
+bool TForm1::lastGameThere(bool pageToo)
+{
+    if (cartafolxogo.empty())
+        return false;
+    const QString folder = QString::fromStdString(cartafolxogo);
+    if (!QFileInfo(folder).isDir()) {
+        showMessage(QStringLiteral("O cartafol do xogo xa non existe:\n") + QDir::toNativeSeparators(folder) +
+                        QStringLiteral("\n\nCree o xogo de novo."),
+                    TMessageIcon::Warning);
+        return false;
+    }
+    const QString page = QDir(folder).filePath(QString::fromStdString(paxinaxogo));
+    if (pageToo && !QFileInfo(page).isFile()) {
+        showMessage(QStringLiteral("A páxina do xogo xa non existe:\n") + QDir::toNativeSeparators(page) +
+                        QStringLiteral("\n\nCree o xogo de novo."),
+                    TMessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::forgetLastGame()
+{
+    cartafolxogo.clear();
+    paxinaxogo.clear();
+    for (QToolButton* b : {SpeedButton7, SpeedButton8, SpeedButton9})
+        b->hide();
 }
 
 void TForm1::SpeedButton7Click()
 {
-    const QString folder = Edit5->text();
-    if (!folder.isEmpty())
-        dialogs_.OpenWithDesktop(folder);
+    if (lastGameThere(false))
+        dialogs_.OpenWithDesktop(QString::fromStdString(cartafolxogo));
 }
 
 void TForm1::showNoPlayer(const QString& consequence)
@@ -358,7 +693,7 @@ void TForm1::showNoPlayer(const QString& consequence)
 
 void TForm1::SpeedButton8Click()
 {
-    if (cartafolxogo.empty())
+    if (!lastGameThere(true))
         return;
     // Without the player the browser gets a page it cannot play. A game published with the
     // player carries its own copy, which the server then serves.
@@ -382,11 +717,67 @@ void TForm1::SpeedButton8Click()
                     TMessageIcon::Warning);
 }
 
+void TForm1::SpeedButton9Click()
+{
+    if (!lastGameThere(true))
+        return;
+    const QString scorm = QStringLiteral("Paquete SCORM para a aula virtual (*.zip)");
+    const QString zip = QStringLiteral("Arquivo zip para un servidor web (*.zip)");
+    const QString folder = QString::fromStdString(cartafolxogo);
+    const QString baseName = QFileInfo(QString::fromStdString(paxinaxogo)).completeBaseName();
+    gardapaquete.Title = QStringLiteral("Publicar o xogo");
+    gardapaquete.Filters = {scorm, zip};
+    if (!gardapaquete.Filters.contains(gardapaquete.SelectedFilter))
+        gardapaquete.SelectedFilter = scorm;
+    // Beside the game folder, never in it: a package is not part of itself.
+    gardapaquete.Directory = QFileInfo(folder).absolutePath();
+    gardapaquete.FileName = baseName + QStringLiteral(".zip");
+    if (!dialogs_.Execute(gardapaquete, this))
+        return;
+    QString file = gardapaquete.FileName;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".zip");
+
+    TPublishInputs inputs;
+    inputs.gameFolder = cartafolxogo;
+    inputs.page = paxinaxogo;
+    inputs.kind = gardapaquete.SelectedFilter == zip ? TPackageKind::Zip : TPackageKind::Scorm;
+    inputs.packageFile = file.toStdString();
+    inputs.playerFolder = PlayerFolderBeside(programDir_.toStdString());
+    inputs.scormFolder = QDir(programDir_).filePath(QLatin1String(ScormFolderName)).toStdString();
+    TPublishReport report;
+    std::atomic<double> done{0};
+    std::atomic<bool> cancel{false};
+    try {
+        runInBackground(QStringLiteral("Publicar o xogo"), QStringLiteral("Escribindo o paquete…"),
+                        [&] {
+                            Publish(inputs, report, [&](double fraction) {
+                                done = fraction;
+                                return !cancel;
+                            });
+                        },
+                        [&] { return done.load(); }, cancel);
+    } catch (const EPublishError& e) {
+        if (e.Fault() == TPublishFault::Cancelled)
+            showMessage(QStringLiteral("Non se publicou o xogo: cancelouse, e non quedou nada escrito."), TMessageIcon::None);
+        else
+            showMessage(QStringLiteral("Non se publicou o xogo:\n") + GalicianPublishError(e), TMessageIcon::Critical);
+        return;
+    }
+    showMessage(PublishReportText(report, inputs.kind == TPackageKind::Scorm, file),
+                PublishComplete(report) ? TMessageIcon::None : TMessageIcon::Warning);
+}
+
 void TForm1::SpeedButton1Click()
 {
+    // Never from a stale list: a file edited since it was read is read again first.
+    readChangedFiles();
+    checkEngine();
     const TGameInputs inputs = gameInputs();
-    if (!GameInputsComplete(inputs))
+    if (const std::optional<TGameInput> empty = FirstEmptyInput(inputs)) {
+        showMessage(GalicianMissingInput(*empty), TMessageIcon::Warning);
         return;
+    }
     // Refused before anything is written: the name picks where the game goes.
     if (const std::optional<TGameNameFault> fault = GameNameFault(inputs.gameName)) {
         showMessage(GalicianGameNameFault(Edit4->text(), *fault), TMessageIcon::Warning);
@@ -397,10 +788,9 @@ void TForm1::SpeedButton1Click()
         return;
     }
 
+    // "Probar", "Ver" and "Publicar" take the game this run makes, or none.
+    forgetLastGame();
     try {
-        // Copying and flushing to a slow stick takes a while: the pointer says so.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
         QString text = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + GalicianPageError(e);
@@ -412,11 +802,13 @@ void TForm1::SpeedButton1Click()
     }
     const QString media = MediaReportText(informe);
     if (!media.isEmpty())
-        showMessage(media, TMessageIcon::Warning);
+        showMessage(media, informe.cancelled ? TMessageIcon::None : TMessageIcon::Warning);
+    if (informe.cancelled)
+        return;
     cartafolxogo = informe.destination;
     paxinaxogo = informe.pageAddress;
-    SpeedButton7->show();
-    SpeedButton8->show();
+    for (QToolButton* b : {SpeedButton7, SpeedButton8, SpeedButton9})
+        b->show();
 }
 
 TGameInputs TForm1::gameInputs() const
@@ -430,8 +822,8 @@ TGameInputs TForm1::gameInputs() const
     inputs.colour = corfondo->Color();
     inputs.questionsMedia = *listapreg;
     inputs.boardMedia = *listatab;
-    inputs.questionsRead = lecturapreg;
-    inputs.boardRead = lecturatab;
+    inputs.questionsRead = filapreg->read;
+    inputs.boardRead = filatab->read;
     inputs.programDir = programDir_.toStdString();
     if (CheckBox1->isChecked()) {
         inputs.playerFolder = PlayerFolderBeside(inputs.programDir);
@@ -447,6 +839,56 @@ TGameInputs TForm1::gameInputs() const
 
 void TForm1::copiaarquivos()
 {
-    informe = TGameReport{};
-    CreateGame(gameInputs(), informe);
+    const TGameInputs inputs = gameInputs();
+    TCreateProgress progress;
+    TGameReport report;
+    try {
+        runInBackground(QStringLiteral("Crear xogo"), QStringLiteral("Copiando os arquivos do xogo…"),
+                        [&] { CreateGame(inputs, report, &progress); },
+                        [&] {
+                            const std::uint64_t total = progress.total;
+                            return total == 0 ? 0.0 : static_cast<double>(progress.done) / static_cast<double>(total);
+                        },
+                        progress.cancel);
+    } catch (...) {
+        informe = std::move(report); // as far as it got: the page's error says the rest
+        throw;
+    }
+    informe = std::move(report);
+}
+
+void TForm1::runInBackground(const QString& title, const QString& label, const std::function<void()>& work,
+                             const std::function<double()>& done, std::atomic<bool>& cancel)
+{
+    busy_ = true;
+    const auto notBusy = qScopeGuard([this] { busy_ = false; });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    std::unique_ptr<TProgressView> view = dialogs_.ShowProgress(this, title, label);
+
+    // The window's thread goes on with its events, painting and typing among them, until the
+    // work is done; the lists and the document stay this thread's, the work has copies.
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        view->Update(done());
+        if (view->Cancelled() || closeAsked_)
+            cancel = true;
+    });
+    tick.start();
+    loop.exec();
+    worker.join();
+    view.reset();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -1,9 +1,13 @@
-// The main window `Form1`: the inputs of a game, their pickers, help, "Crear xogo", and the
-// try-out of the game just built in the desktop's browser.
+// The main window `Form1`: the inputs of a game, their pickers, what each picked XML file
+// lacks, help, "Crear xogo", and what to do with the game once made: try it in the desktop's
+// browser, open its folder, publish it.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -14,21 +18,91 @@
 #include "gamecreation.h"
 #include "gamepreview.h"
 #include "medialist.h"
+#include "xmlfilecheck.h"
+#include "xmlfilestate.h"
 #include "xmlparser.h"
 
 class QCheckBox;
+class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
+class TBackgroundCheck;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The window shows every dialog through `dialogs`; `programDir` is where the engine
-    // "vetrolo.swf" and the browser player's folder lie (the program's own folder in production).
+    // "vetrolo.swf", the browser player's folder and the help page lie (the program's own
+    // folder in production).
     explicit TForm1(TDialogs& dialogs, QString programDir, QWidget* parent = nullptr);
     ~TForm1() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One XML row of the window: its file as last read, how, and what the check found.
+    struct TXMLRow;
+
+    void createControls();
+    void createShortcuts();
+    void wire(QToolButton* button, void (TForm1::*handler)());
+    // Runs a handler to its end: nothing it raises reaches Qt's event loop, and nothing runs
+    // while long work is under way.
+    void guarded(const std::function<void()>& handler);
+    void showMessage(const QString& text, TMessageIcon icon);
+
+    void FormCreate();
+    void FormClose();
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void corfondoClick();
+
+    void LoadItempreg(const TXMLNode& root);
+    void LoadItemtab(const TXMLNode& root);
+    // Raises ELaunchPageError when the launch page cannot be written. With CheckBox1 on, the
+    // game is published with the player beside the program.
+    void copiaarquivos();
+
+    // The XML file of `row` read as a pick reads it: the list emptied and filled, the row's
+    // state and the watch on the file renewed. `picked`: by the picker, which says a file
+    // that does not load in a message box; a re-read after an edit says it on the row.
+    void readXML(TXMLRow& row, bool picked);
+    // A picked file changed on disk: read again, and the state and lists follow.
+    void fileChanged(TXMLRow& row);
+    // Re-reads every picked file that changed since it was read.
+    void readChangedFiles();
+    void watch(TXMLRow& row);
+    void showState(TXMLRow& row);
+    void showFilesOf(TXMLRow& row);
+    void checkEngine();
+
+    // What "Crear xogo" is made from, read from the controls and the lists as they stand.
+    TGameInputs gameInputs() const;
+    // Tells that no player lies beside the program, naming where it was looked for, and then
+    // `consequence`.
+    void showNoPlayer(const QString& consequence);
+    // The folder and page of the last game built, or a Galician message saying why there is
+    // none to open.
+    bool lastGameThere(bool pageToo);
+    void forgetLastGame();
+
+    // Runs `work` on a thread of its own while the window goes on painting and a progress
+    // dialog, told `done()` (0 to 1), offers "Cancelar", which sets `cancel`; closing the window
+    // meanwhile cancels too. Rethrows what `work` raised.
+    void runInBackground(const QString& title, const QString& label, const std::function<void()>& work,
+                         const std::function<double()>& done, std::atomic<bool>& cancel);
 
     // Controls, by the names the window gives them.
     QFrame* Panel1 = nullptr;
@@ -53,13 +127,19 @@ public:
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton8 = nullptr;
+    QToolButton* SpeedButton9 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     TColourPanel* corfondo = nullptr;
+    // The state lines of the questions, board and engine rows.
+    QToolButton* estadopreg = nullptr;
+    QToolButton* estadotab = nullptr;
+    QToolButton* estadomotor = nullptr;
 
     // Dialog components.
     TOpenDialog abrexml;
     TSelectDirectoryDialog abredirec;
     TColorDialog cores;
+    TSaveDialog gardapaquete;
 
     // State for the whole run, created by FormCreate and freed by FormClose.
     std::unique_ptr<TMediaList> listapreg;
@@ -68,54 +148,23 @@ public:
     std::string dirtab;
     std::string barra;
     std::unique_ptr<TXMLDoc> docxml;
-    // What the last pick of each XML file found, for the report of "Crear xogo".
-    TXMLRead lecturapreg;
-    TXMLRead lecturatab;
+    std::unique_ptr<TXMLRow> filapreg;
+    std::unique_ptr<TXMLRow> filatab;
 
     // What the last "Crear xogo" did, as far as it got.
     TGameReport informe;
-    // The last game that "Crear xogo" made whole: its folder and its launch page, relative to
-    // that folder with "/" between names. "Probar o xogo" plays this one.
+    // The last game that "Crear xogo" made: its folder and its launch page, relative to that
+    // folder with "/" between names. "Probar o xogo", "Ver cartafol do xogo" and "Publicar…"
+    // take this one; after a run that made none, none.
     std::string cartafolxogo;
     std::string paxinaxogo;
     // Lives until the window closes, so the browser can go on loading the game's files.
     TGamePreview vistaprevia;
 
-    void FormCreate();
-    void FormClose();
-
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void corfondoClick();
-
-    void LoadItempreg(const TXMLNode& root);
-    void LoadItemtab(const TXMLNode& root);
-    // Raises ELaunchPageError when the launch page cannot be written. With CheckBox1 on, the
-    // game is published with the player beside the program.
-    void copiaarquivos();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void createControls();
-    // What "Crear xogo" is made from, read from the controls and the lists as they stand.
-    TGameInputs gameInputs() const;
-    void wire(QToolButton* button, void (TForm1::*handler)());
-    // Runs a handler to its end: nothing it raises reaches Qt's event loop.
-    void guarded(const std::function<void()>& handler);
-    void pickXML(QLineEdit* edit, TMediaList& list, std::string& folder, TXMLRead& read, TXMLFileKind kind,
-                 void (TForm1::*scan)(const TXMLNode&));
-    void showMessage(const QString& text, TMessageIcon icon);
-    // Tells that no player lies beside the program, naming where it was looked for, and then
-    // `consequence`.
-    void showNoPlayer(const QString& consequence);
     TDialogs& dialogs_;
     QString programDir_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    // Long work under way (a game being made or published): handlers wait, a close stops it.
+    bool busy_ = false;
+    bool closeAsked_ = false;
 };

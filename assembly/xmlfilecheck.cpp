@@ -9,7 +9,8 @@ std::size_t useIndex(TMediaUse use) { return use == TMediaUse::Picture ? 0 : 1; 
 
 } // namespace
 
-TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> kind, const TPathRules& rules)
+TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> kind, const TPathRules& rules,
+                           const std::atomic<bool>* stop)
 {
     TXMLFileCheck check;
     check.file = file;
@@ -32,6 +33,8 @@ TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> 
     check.entries.resize(static_cast<std::size_t>(list.Count()));
     TMediaPlacer placer(list, file, IdentityOf(file), rules);
     for (const int i : placer.Order()) {
+        if (stop && *stop)
+            break;
         TMediaEntryCheck& e = check.entries[static_cast<std::size_t>(i)];
         e.entry = list.Items(i);
         e.name = e.entry.substr(std::min(folder.size(), e.entry.size()));
@@ -48,8 +51,10 @@ TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> 
         else if (e.placement.place == TPlace::XMLCopyName)
             e.other = file;
     }
-    for (const TCaseTwin& twin : list.CaseTwins())
-        check.twins.push_back({twin, lines[twin.dropped][0], CheckCaseTwin(twin)});
+    for (const TCaseTwin& twin : list.CaseTwins()) {
+        const std::array<std::int32_t, 3>& at = lines[twin.dropped];
+        check.twins.push_back({twin, at[0], {at[1], at[2]}, CheckCaseTwin(twin)});
+    }
     return check;
 }
 

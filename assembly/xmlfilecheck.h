@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ struct TMediaEntryCheck {
 struct TCaseTwinCheck {
     TCaseTwin twin;
     std::int32_t line = 0;
+    std::array<std::int32_t, 2> lineAs{}; // as a picture, as a sound; 0: never
     TTwinFinding finding = TTwinFinding::None;
 };
 
@@ -41,8 +43,10 @@ struct TXMLFileCheck {
 };
 
 // Reads, scans and judges `file`; with no kind, as whichever of the two files it starts as.
+// `stop`, when given and set (from another thread), ends the judging early: what it gives
+// then is of no use to anyone but the caller that asked it to stop.
 TXMLFileCheck CheckXMLFile(const std::string& file, std::optional<TXMLFileKind> kind = std::nullopt,
-                           const TPathRules& rules = TPathRules::Native());
+                           const TPathRules& rules = TPathRules::Native(), const std::atomic<bool>* stop = nullptr);
 
 // Whether a game built from this file can be complete as far as the file goes.
 bool XMLFileComplete(const TXMLFileCheck& check);

@@ -37,9 +37,9 @@ protected:
     {
         dialogs.fileAnswers = {questions, board};
         dialogs.folderAnswers = {destination};
-        form->SpeedButton2->click();
-        form->SpeedButton3->click();
-        form->SpeedButton6->click();
+        Button("SpeedButton2")->click();
+        Button("SpeedButton3")->click();
+        Button("SpeedButton6")->click();
         ASSERT_TRUE(dialogs.messages.empty());
     }
 
@@ -47,33 +47,40 @@ protected:
     QByteArray questionsText, boardText;
 };
 
-TEST_F(CreateGameTest, AnEmptyFieldDoesNothing)
+// An empty input makes nothing, and the window says which input is missing.
+TEST_F(CreateGameTest, AnEmptyFieldMakesNothingAndIsNamed)
 {
+    const char* const named[] = {"o arquivo coas preguntas", "o arquivo do taboleiro", "o motor", "o seu nome",
+                                 "o cartafol de destino"};
     for (int empty = 0; empty < 5; ++empty) {
         SCOPED_TRACE(empty);
+        dialogs = TScriptedDialogs{};
         form = std::make_unique<TForm1>(dialogs, programDir);
         PickAll();
-        QLineEdit* edits[] = {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5};
+        QLineEdit* edits[] = {Line("Edit1"), Line("Edit2"), Line("Edit3"), Line("Edit4"), Line("Edit5")};
         edits[empty]->setText(QString());
-        form->SpeedButton1->click();
+        Button("SpeedButton1")->click();
         EXPECT_TRUE(FilesUnder(destination).empty());
         EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-        EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_TRUE(form->SpeedButton7->isHidden());
-        EXPECT_TRUE(form->SpeedButton8->isHidden());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Para crear o xogo falta ") +
+                                                         QString::fromUtf8(named[empty])))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(Button("SpeedButton7")->isHidden());
+        EXPECT_TRUE(Button("SpeedButton8")->isHidden());
     }
 }
 
 TEST_F(CreateGameTest, BuildsTheWholeGameFolder)
 {
     PickAll();
-    form->Edit4->setText(QStringLiteral("animais.html"));
+    Line("Edit4")->setText(QStringLiteral("animais.html"));
     dialogs.colourAnswers = {0x030201}; // red 1, green 2, blue 3
-    QTest::mouseClick(form->corfondo, Qt::LeftButton);
-    form->SpeedButton1->click();
+    QTest::mouseClick(Colour(), Qt::LeftButton);
+    Button("SpeedButton1")->click();
 
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
 
     std::map<QString, QByteArray> expected{
         {QStringLiteral("vetrolo.swf"), "FWS\x0a stand-in engine"},
@@ -114,7 +121,7 @@ TEST_F(CreateGameTest, BuildsTheWholeGameFolder)
         }
 
     // The folder button opens what was made.
-    form->SpeedButton7->click();
+    Button("SpeedButton7")->click();
     ASSERT_EQ(dialogs.opened.size(), 1u);
     EXPECT_EQ(dialogs.opened[0], destination);
 }
@@ -126,7 +133,7 @@ TEST_F(CreateGameTest, MissingMediaAreReportedOnce)
                       "<xogo titulo=\"a\"><intro son=\"sons/falta.mp3\"/><preguntas><pregunta>"
                       "<imaxe></imaxe><son>sons/miau.mp3</son></pregunta></preguntas></xogo>");
     PickAll();
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const auto& message = dialogs.messages[0];
@@ -138,14 +145,14 @@ TEST_F(CreateGameTest, MissingMediaAreReportedOnce)
     // The game was still made, and can be opened.
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/miau.mp3")));
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogo.html")));
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
 }
 
 TEST_F(CreateGameTest, AMissingEngineIsReported)
 {
     ASSERT_TRUE(QFile::remove(engine));
     PickAll();
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(engine)) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogo.html")));
@@ -156,24 +163,24 @@ TEST_F(CreateGameTest, APageThatCannotBeWrittenIsReportedAndTheWindowGoesOn)
     PickAll();
     // A folder where the page should go.
     ASSERT_TRUE(QDir().mkpath(destination + QStringLiteral("/xogo.html")));
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("xogo.html"))) << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(form->SpeedButton7->isHidden());
-    EXPECT_TRUE(form->SpeedButton8->isHidden());
+    EXPECT_TRUE(Button("SpeedButton7")->isHidden());
+    EXPECT_TRUE(Button("SpeedButton8")->isHidden());
     // Every copy came before the page.
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/vermella.png")));
 
     // Once the way is clear, the same window makes the game.
     ASSERT_TRUE(QDir(destination + QStringLiteral("/xogo.html")).removeRecursively());
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(QFileInfo(destination + QStringLiteral("/xogo.html")).isFile());
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
-    EXPECT_FALSE(form->SpeedButton8->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
+    EXPECT_FALSE(Button("SpeedButton8")->isHidden());
 }
 
 // A board file picked with the questions button (no message at the pick, as the pickers
@@ -182,22 +189,22 @@ TEST_F(CreateGameTest, AnXMLFileWithAnotherRootIsNamedInTheReport)
 {
     dialogs.fileAnswers = {board, board};
     dialogs.folderAnswers = {destination};
-    form->SpeedButton2->click();
-    form->SpeedButton3->click();
-    form->SpeedButton6->click();
+    Button("SpeedButton2")->click();
+    Button("SpeedButton3")->click();
+    Button("SpeedButton6")->click();
     EXPECT_TRUE(dialogs.messages.empty());
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString& text = dialogs.messages[0].text;
     EXPECT_TRUE(text.contains(board + QStringLiteral(" (debe comezar por <xogo>)"))) << text.toStdString();
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
 
     // Picked again with the right button, the game is whole; all there is to say is that its
     // page replaced the one that named the other XML file.
     dialogs.fileAnswers = {questions};
-    form->SpeedButton2->click();
-    form->SpeedButton1->click();
+    Button("SpeedButton2")->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
                                                        "Substituíuse a páxina doutro xogo do mesmo nome: ") +
@@ -211,12 +218,12 @@ TEST_F(CreateGameTest, AnXMLFileThatDidNotLoadIsNamedInTheReport)
     board = Write(QStringLiteral("fonte/taboleiro/taboleiro.xml"), "<config><logo>fondo.jpg</config>");
     dialogs.fileAnswers = {questions, board};
     dialogs.folderAnswers = {destination};
-    form->SpeedButton2->click();
-    form->SpeedButton3->click();
-    form->SpeedButton6->click();
+    Button("SpeedButton2")->click();
+    Button("SpeedButton3")->click();
+    Button("SpeedButton6")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Erro no arquivo :") + board);
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[1].text.contains(
         QStringLiteral("Estes arquivos XML non se puideron ler, así que non se buscaron os arquivos que nomean:\n  ") + board))
@@ -229,7 +236,7 @@ TEST_F(CreateGameTest, ThePageIsNotWrittenOverTheAuthorsFile)
     // The author keeps the questions file in the destination, under the page's name.
     questions = Write(QStringLiteral("destino/xogo.html"), questionsText);
     PickAll();
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
     // Its media lie elsewhere now, so the report of them follows.
@@ -239,7 +246,7 @@ TEST_F(CreateGameTest, ThePageIsNotWrittenOverTheAuthorsFile)
     QFile file(questions);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), questionsText);
-    EXPECT_TRUE(form->SpeedButton7->isHidden());
+    EXPECT_TRUE(Button("SpeedButton7")->isHidden());
 }
 
 TEST_F(CreateGameTest, AFailedCopyIsToldInGalician)
@@ -247,7 +254,7 @@ TEST_F(CreateGameTest, AFailedCopyIsToldInGalician)
     PickAll();
     // A folder stands where a picture goes.
     ASSERT_TRUE(QDir().mkpath(destination + QStringLiteral("/xogopreg/gato.png")));
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(Path(QStringLiteral("fonte/imaxes/gato.png")) + QStringLiteral(" → ") +
                                                   destination + QStringLiteral("/xogopreg/gato.png (no seu lugar hai un cartafol)")))
@@ -266,7 +273,7 @@ TEST_F(CreateGameTest, MediaTheEngineCannotLoadAreNamed)
     Write(QStringLiteral("fonte/imaxes/gato.png"), fixture("picture.bmp"));   // a BMP picture
     Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), fixture("picture.png")); // a PNG named .jpg
     PickAll();
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString p = Path(QStringLiteral("fonte"));
     const QStringList expected{
@@ -284,7 +291,7 @@ TEST_F(CreateGameTest, MediaTheEngineCannotLoadAreNamed)
     EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')), expected) << dialogs.messages[0].text.toStdString();
     // Copied all the same.
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/ola.mp3")));
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
 }
 
 // A name that lies about a kind the engine loads all the same: the game is complete, and the
@@ -295,7 +302,7 @@ TEST_F(CreateGameTest, AMisnamedFileAloneLeavesTheGameComplete)
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
     Write(QStringLiteral("fonte/taboleiro/fondo.jpg"), png.readAll());
     PickAll();
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
@@ -315,8 +322,8 @@ TEST_F(CreateGameTest, AGameNameThatLeavesTheDestinationIsRefused)
     for (const QString& name : {QStringLiteral("../notas"), QStringLiteral("a\\b"), QStringLiteral(".html")}) {
         SCOPED_TRACE(name.toStdString());
         dialogs.messages.clear();
-        form->Edit4->setText(name);
-        form->SpeedButton1->click();
+        Line("Edit4")->setText(name);
+        Button("SpeedButton1")->click();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         const QString& text = dialogs.messages[0].text;
         EXPECT_TRUE(text.startsWith(QStringLiteral("O nome do xogo «") + name + QStringLiteral("» non "))) << text.toStdString();
@@ -325,7 +332,7 @@ TEST_F(CreateGameTest, AGameNameThatLeavesTheDestinationIsRefused)
         }
         EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("notas.html"))));
-        EXPECT_TRUE(form->SpeedButton7->isHidden());
+        EXPECT_TRUE(Button("SpeedButton7")->isHidden());
     }
 }
 

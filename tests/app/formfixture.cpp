@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 void FormTest::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());
@@ -62,4 +64,32 @@ QByteArray FormTest::Media(const char* kind, const QByteArray& rest)
     else if (k == "jpg")
         head = QByteArray("\xFF\xD8\xFF\xE0", 4);
     return head + rest;
+}
+
+QString FormTest::State(const char* name) const
+{
+    const QToolButton* state = Find<QToolButton>(name);
+    return state && !state->isHidden() ? state->text() : QString();
+}
+
+std::vector<TGameFileRow> FormTest::FilesShownBy(const char* name)
+{
+    const std::size_t before = dialogs.gameFiles.size();
+    Button(name)->click();
+    if (dialogs.gameFiles.size() != before + 1) {
+        ADD_FAILURE() << "a click on " << name << " shows no files";
+        return {};
+    }
+    return dialogs.gameFiles.back().rows;
+}
+
+std::vector<std::string> FormTest::FilesNamedBy(const char* name)
+{
+    std::vector<std::string> files;
+    for (const TGameFileRow& row : FilesShownBy(name))
+        files.push_back(row.path.toStdString());
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return CompareTextIgnoringCase(a, b) < 0;
+    });
+    return files;
 }

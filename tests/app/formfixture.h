@@ -12,6 +12,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "colourpanel.h"
 #include "medialist.h"
 #include "scripteddialogs.h"
 #include "unit1.h"
@@ -19,6 +26,25 @@
 class FormTest : public testing::Test {
 protected:
     void SetUp() override;
+
+    // The window's controls, found by their names as a user finds them by their places.
+    template <class W = QWidget>
+    W* Find(const char* name) const
+    {
+        W* widget = form->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << "no " << name << " in the window";
+        return widget;
+    }
+    QToolButton* Button(const char* name) const { return Find<QToolButton>(name); }
+    QLineEdit* Line(const char* name) const { return Find<QLineEdit>(name); }
+    TColourPanel* Colour() const { return Find<TColourPanel>("corfondo"); }
+    QCheckBox* Check() const { return Find<QCheckBox>("CheckBox1"); }
+    // The state line of a row ("estadopreg", "estadotab", "estadomotor"): empty while hidden.
+    QString State(const char* name) const;
+    // The rows of the "Arquivos do xogo" dialog that a click on the state `name` shows.
+    std::vector<TGameFileRow> FilesShownBy(const char* name);
+    // The files those rows name, as a double click opens them, in list order.
+    std::vector<std::string> FilesNamedBy(const char* name);
 
     // Writes `bytes` to `relative` under the temporary folder, making its folders.
     QString Write(const QString& relative, const QByteArray& bytes);

@@ -1,5 +1,6 @@
 // The engine, destination and colour pickers, help, and the game-folder button.
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -14,10 +15,10 @@ TEST_F(PickerTest, EngineChoiceStaysWhenTheNextUseIsCancelled)
 {
     const QString engine = Path(QStringLiteral("motores/outro.SWF"));
     dialogs.fileAnswers = {engine, std::nullopt};
-    form->SpeedButton4->click();
-    EXPECT_EQ(form->Edit3->text(), engine);
-    form->SpeedButton4->click();
-    EXPECT_EQ(form->Edit3->text(), engine);
+    Button("SpeedButton4")->click();
+    EXPECT_EQ(Line("Edit3")->text(), engine);
+    Button("SpeedButton4")->click();
+    EXPECT_EQ(Line("Edit3")->text(), engine);
 
     ASSERT_EQ(dialogs.filesShown.size(), 2u);
     for (const auto& shown : dialogs.filesShown)
@@ -32,9 +33,9 @@ TEST_F(PickerTest, TheThreeFilePickersShareOneDialog)
 {
     const QString questions = Write(QStringLiteral("p/preguntas.xml"), "<xogo a=\"1\"/>");
     dialogs.fileAnswers = {questions, std::nullopt, std::nullopt};
-    form->SpeedButton2->click();
-    form->SpeedButton4->click();
-    form->SpeedButton3->click();
+    Button("SpeedButton2")->click();
+    Button("SpeedButton4")->click();
+    Button("SpeedButton3")->click();
     ASSERT_EQ(dialogs.filesShown.size(), 3u);
     EXPECT_EQ(dialogs.filesShown[1].fileName, questions);
     EXPECT_EQ(dialogs.filesShown[2].fileName, questions);
@@ -42,18 +43,18 @@ TEST_F(PickerTest, TheThreeFilePickersShareOneDialog)
     EXPECT_EQ(dialogs.filesShown[0].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
     EXPECT_EQ(dialogs.filesShown[1].filter, QStringLiteral("*.swf|*.SWF;*.swf|*.*|*.*"));
     EXPECT_EQ(dialogs.filesShown[2].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
-    EXPECT_EQ(form->Edit3->text(), QStringLiteral("vetrolo.swf"));
-    EXPECT_EQ(form->Edit2->text(), QString());
+    EXPECT_EQ(Line("Edit3")->text(), QStringLiteral("vetrolo.swf"));
+    EXPECT_EQ(Line("Edit2")->text(), QString());
 }
 
 TEST_F(PickerTest, DestinationChoiceStaysWhenTheNextUseIsCancelled)
 {
     const QString folder = Path(QStringLiteral("destino"));
     dialogs.folderAnswers = {folder, std::nullopt};
-    form->SpeedButton6->click();
-    EXPECT_EQ(form->Edit5->text(), folder);
-    form->SpeedButton6->click();
-    EXPECT_EQ(form->Edit5->text(), folder);
+    Button("SpeedButton6")->click();
+    EXPECT_EQ(Line("Edit5")->text(), folder);
+    Button("SpeedButton6")->click();
+    EXPECT_EQ(Line("Edit5")->text(), folder);
     ASSERT_EQ(dialogs.foldersShown.size(), 2u);
     EXPECT_EQ(dialogs.foldersShown[1], folder);
 }
@@ -62,11 +63,11 @@ TEST_F(PickerTest, ColourDialogOpensOnItsOwnColourWithTheTwentyPresets)
 {
     constexpr TColor red = 0x0000FF;
     dialogs.colourAnswers = {red, std::nullopt};
-    QTest::mouseClick(form->corfondo, Qt::LeftButton);
-    EXPECT_EQ(form->corfondo->Color(), red);
-    QTest::mouseClick(form->corfondo, Qt::LeftButton);
-    EXPECT_EQ(form->corfondo->Color(), red);
-    EXPECT_EQ(form->corfondo->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QTest::mouseClick(Colour(), Qt::LeftButton);
+    EXPECT_EQ(Colour()->Color(), red);
+    QTest::mouseClick(Colour(), Qt::LeftButton);
+    EXPECT_EQ(Colour()->Color(), red);
+    EXPECT_EQ(Colour()->palette().color(QPalette::Window), QColor(255, 0, 0));
 
     ASSERT_EQ(dialogs.coloursShown.size(), 2u);
     // Black on the first use although the panel is white; then the last colour accepted.
@@ -93,8 +94,8 @@ TEST_F(PickerTest, ColourDialogOpensOnItsOwnColourWithTheTwentyPresets)
 TEST_F(PickerTest, AClickThatLeavesThePanelIsNoClick)
 {
     // Pressed on the panel, released outside it: no dialog (none is scripted).
-    QTest::mousePress(form->corfondo, Qt::LeftButton);
-    QTest::mouseRelease(form->corfondo, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mousePress(Colour(), Qt::LeftButton);
+    QTest::mouseRelease(Colour(), Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_TRUE(dialogs.coloursShown.empty());
 }
 
@@ -114,34 +115,65 @@ protected:
 TEST_F(HelpTest, OpensThePageInTheCurrentDirectory)
 {
     const QString page = Write(QStringLiteral("actual/quelvor.html"), "<html></html>");
-    form->SpeedButton5->click();
+    Button("SpeedButton5")->click();
     ASSERT_EQ(dialogs.opened.size(), 1u);
     EXPECT_EQ(QFileInfo(dialogs.opened[0]).canonicalFilePath(), QFileInfo(page).canonicalFilePath());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(HelpTest, DoesNothingWithoutThePage)
+// Started from another folder, the program finds its page beside itself, where the package
+// puts it; a folder of that name is no page; with none anywhere, it says so.
+TEST_F(HelpTest, ThenBesideTheProgramAndElseItSaysSo)
 {
-    // Beside the program does not count: the page is looked up in the current directory.
-    Write(QStringLiteral("programa/quelvor.html"), "<html></html>");
-    form->SpeedButton5->click();
-    // Nor does a folder of that name.
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("actual/quelvor.html"))));
-    form->SpeedButton5->click();
-    EXPECT_TRUE(dialogs.opened.empty());
-    EXPECT_TRUE(dialogs.messages.empty());
+    const QString beside = Write(QStringLiteral("programa/quelvor.html"), "<html></html>");
+    Button("SpeedButton5")->click();
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(QFileInfo(dialogs.opened[0]).canonicalFilePath(), QFileInfo(beside).canonicalFilePath());
+
+    ASSERT_TRUE(QFile::remove(beside));
+    Button("SpeedButton5")->click();
+    EXPECT_EQ(dialogs.opened.size(), 1u);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Non se atopou a páxina de axuda quelvor.html")))
+        << dialogs.messages[0].text.toStdString();
+    // F1 asks for it too.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
-TEST_F(PickerTest, GameFolderButtonOpensTheDestination)
+// "Ver cartafol do xogo" is there for a game made, and opens that game's folder, not whatever
+// the destination now reads; a folder deleted since is said.
+TEST_F(PickerTest, GameFolderButtonOpensTheLastGamesFolder)
 {
-    form->SpeedButton7->click();
+    Button("SpeedButton7")->click();
     EXPECT_TRUE(dialogs.opened.empty());
-    const QString folder = Path(QStringLiteral("destino"));
-    dialogs.folderAnswers = {folder};
-    form->SpeedButton6->click();
-    form->SpeedButton7->click();
+    const QString built = Path(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(built));
+    Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in");
+    const QString questions = Write(QStringLiteral("p/preguntas.xml"), "<xogo t='1'/>");
+    const QString board = Write(QStringLiteral("p/taboleiro.xml"), "<config/>");
+    dialogs.fileAnswers = {questions, board};
+    dialogs.folderAnswers = {built, Path(QStringLiteral("outro"))};
+    Button("SpeedButton2")->click();
+    Button("SpeedButton3")->click();
+    Button("SpeedButton6")->click();
+    Button("SpeedButton1")->click();
+    ASSERT_FALSE(Button("SpeedButton7")->isHidden());
+    Button("SpeedButton6")->click(); // another destination, where no game is yet
+    Button("SpeedButton7")->click();
     ASSERT_EQ(dialogs.opened.size(), 1u);
-    EXPECT_EQ(dialogs.opened[0], folder);
+    EXPECT_EQ(dialogs.opened[0], built);
+
+    ASSERT_TRUE(QDir(built).removeRecursively());
+    Button("SpeedButton7")->click();
+    EXPECT_EQ(dialogs.opened.size(), 1u);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith(QStringLiteral("O cartafol do xogo xa non existe:\n") + built))
+        << dialogs.messages.back().text.toStdString();
 }
 
 } // namespace

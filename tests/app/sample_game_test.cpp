@@ -19,10 +19,10 @@ TEST_F(SampleGameTest, BuildsThroughTheWindow)
     ASSERT_TRUE(QFileInfo(sample + QStringLiteral("/preguntas.xml")).isFile());
     dialogs.fileAnswers = {sample + QStringLiteral("/preguntas.xml"), sample + QStringLiteral("/taboleiro.xml")};
     dialogs.folderAnswers = {destination};
-    form->SpeedButton2->click();
-    form->SpeedButton3->click();
-    form->SpeedButton6->click();
-    form->SpeedButton1->click();
+    Button("SpeedButton2")->click();
+    Button("SpeedButton3")->click();
+    Button("SpeedButton6")->click();
+    Button("SpeedButton1")->click();
     EXPECT_TRUE(dialogs.messages.empty());
 
     std::map<QString, QString> expected{

@@ -56,3 +56,48 @@ bool TScriptedDialogs::OpenUrl(const QString& url)
     urls.push_back(url);
     return browserStarts;
 }
+
+bool TScriptedDialogs::Execute(TSaveDialog& dialog, QWidget*)
+{
+    savesShown.push_back(dialog);
+    std::pair<QString, QString> answer;
+    if (!next(saveAnswers, "save dialog", answer))
+        return false;
+    dialog.FileName = answer.first;
+    dialog.SelectedFilter = answer.second;
+    return true;
+}
+
+void TScriptedDialogs::ShowGameFiles(QWidget*, const QString& title, const std::vector<TGameFileRow>& rows)
+{
+    gameFiles.push_back({title, rows});
+}
+
+namespace {
+
+class TScriptedProgress : public TProgressView {
+public:
+    TScriptedProgress(std::shared_ptr<TScriptedDialogs::Progress> shown, int cancelAfter)
+        : shown_(std::move(shown)), cancelAfter_(cancelAfter)
+    {
+    }
+    void Update(double done) override
+    {
+        shown_->updates.push_back(done);
+        if (cancelAfter_ >= 0 && static_cast<int>(shown_->updates.size()) >= cancelAfter_)
+            shown_->cancelled = true;
+    }
+    bool Cancelled() const override { return shown_->cancelled; }
+
+private:
+    std::shared_ptr<TScriptedDialogs::Progress> shown_;
+    int cancelAfter_;
+};
+
+} // namespace
+
+std::unique_ptr<TProgressView> TScriptedDialogs::ShowProgress(QWidget*, const QString& title, const QString& label)
+{
+    progress.push_back(std::make_shared<Progress>(Progress{title, label, {}, cancelAfterUpdates == 0}));
+    return std::make_unique<TScriptedProgress>(progress.back(), cancelAfterUpdates);
+}

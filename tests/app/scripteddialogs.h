@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -15,6 +17,11 @@ public:
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::optional<QString>> folderAnswers;
     std::deque<std::optional<TColor>> colourAnswers;
+    // A save dialog's answer: the file and the filter chosen.
+    std::deque<std::optional<std::pair<QString, QString>>> saveAnswers;
+    // Each progress dialog shown is cancelled once it has been told this many times how far
+    // the work is; never when negative.
+    int cancelAfterUpdates = -1;
 
     struct FileShown {
         QString filter;
@@ -30,6 +37,19 @@ public:
     std::vector<TColorDialog> coloursShown;
     std::vector<Message> messages;
     std::vector<QString> opened;
+    std::vector<TSaveDialog> savesShown;
+    struct GameFiles {
+        QString title;
+        std::vector<TGameFileRow> rows;
+    };
+    std::vector<GameFiles> gameFiles;
+    struct Progress {
+        QString title;
+        QString label;
+        std::vector<double> updates;
+        bool cancelled = false;
+    };
+    std::vector<std::shared_ptr<Progress>> progress;
     // Addresses given to the browser, and whether the browser starts.
     std::vector<QString> urls;
     bool browserStarts = true;
@@ -37,7 +57,10 @@ public:
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
+    bool Execute(TSaveDialog& dialog, QWidget* parent) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
+    void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
+    std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
     bool OpenWithDesktop(const QString& path) override;
     bool OpenUrl(const QString& url) override;
 };

@@ -46,26 +46,26 @@ protected:
     {
         dialogs.fileAnswers = {questions, board};
         dialogs.folderAnswers = {folder};
-        form->SpeedButton2->click();
-        form->SpeedButton3->click();
-        form->SpeedButton6->click();
+        Button("SpeedButton2")->click();
+        Button("SpeedButton3")->click();
+        Button("SpeedButton6")->click();
         ASSERT_TRUE(dialogs.messages.empty());
     }
 
     void MakeGame(const QString& folder, const QString& name)
     {
         PickAll(folder);
-        form->Edit4->setText(name);
-        form->SpeedButton1->click();
+        Line("Edit4")->setText(name);
+        Button("SpeedButton1")->click();
         ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
-        ASSERT_FALSE(form->SpeedButton8->isHidden());
+        ASSERT_FALSE(Button("SpeedButton8")->isHidden());
     }
 
     // Presses "Probar o xogo" and returns the one address it gave the browser.
     QString Try()
     {
         const std::size_t before = dialogs.urls.size();
-        form->SpeedButton8->click();
+        Button("SpeedButton8")->click();
         EXPECT_EQ(dialogs.urls.size(), before + 1);
         return dialogs.urls.size() > before ? dialogs.urls.back() : QString();
     }
@@ -91,12 +91,12 @@ protected:
 
 TEST_F(TryGameTest, TheButtonWaitsForAGame)
 {
-    EXPECT_TRUE(form->SpeedButton8->isHidden());
-    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(Button("SpeedButton8")->isHidden());
+    EXPECT_FALSE(Check()->isChecked());
     PutPlayerBesideTheProgram();
     MakeGame(destination, QStringLiteral("xogo.html"));
-    EXPECT_FALSE(form->SpeedButton8->isHidden());
-    EXPECT_FALSE(form->SpeedButton7->isHidden());
+    EXPECT_FALSE(Button("SpeedButton8")->isHidden());
+    EXPECT_FALSE(Button("SpeedButton7")->isHidden());
 }
 
 TEST_F(TryGameTest, OpensTheGameServedWithThePlayer)
@@ -148,8 +148,8 @@ TEST_F(TryGameTest, TheSameFolderKeepsItsServer)
     EXPECT_EQ(Try(), first);
 
     // Another game in the same folder: same server, the new page.
-    form->Edit4->setText(QStringLiteral("outro.html"));
-    form->SpeedButton1->click();
+    Line("Edit4")->setText(QStringLiteral("outro.html"));
+    Button("SpeedButton1")->click();
     EXPECT_EQ(Try().toStdString(), "http://127.0.0.1:" + std::to_string(port) + "/outro.html");
     EXPECT_EQ(RawRequest(port, "GET", "/outro.html").status, 200);
     EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
@@ -200,7 +200,7 @@ TEST_F(TryGameTest, TheServerEndsWithTheWindow)
         EXPECT_FALSE(Connects("127.0.0.1", port));
         if (form) {
             // A press after the close starts nothing.
-            form->SpeedButton8->click();
+            Button("SpeedButton8")->click();
             EXPECT_EQ(dialogs.urls.size(), 1u);
         }
         dialogs.urls.clear();
@@ -222,7 +222,11 @@ TEST_F(TryGameTest, FailuresAreShownAndTheButtonWorksOnceMended)
         {"no player beside the program", [this] { ASSERT_TRUE(QDir(Path(QStringLiteral("programa/ruffle"))).removeRecursively()); },
          [this] { PutPlayerBesideTheProgram(); }, TMessageIcon::Warning, Path(QStringLiteral("programa/ruffle")), 0},
         {"game folder gone", [&] { ASSERT_TRUE(QDir().rename(destination, moved)); },
-         [&] { ASSERT_TRUE(QDir().rename(moved, destination)); }, TMessageIcon::Critical, destination, 0},
+         [&] { ASSERT_TRUE(QDir().rename(moved, destination)); }, TMessageIcon::Warning,
+         QStringLiteral("O cartafol do xogo xa non existe:\n") + destination, 0},
+        {"game page gone", [&] { ASSERT_TRUE(QFile::rename(destination + QStringLiteral("/xogo.html"), moved)); },
+         [&] { ASSERT_TRUE(QFile::rename(moved, destination + QStringLiteral("/xogo.html"))); }, TMessageIcon::Warning,
+         QStringLiteral("A páxina do xogo xa non existe:\n") + destination + QStringLiteral("/xogo.html"), 0},
         {"browser does not start", [this] { dialogs.browserStarts = false; }, [this] { dialogs.browserStarts = true; },
          TMessageIcon::Warning, QStringLiteral("http://127.0.0.1:"), 1},
     };
@@ -233,7 +237,7 @@ TEST_F(TryGameTest, FailuresAreShownAndTheButtonWorksOnceMended)
         MakeGame(destination, QStringLiteral("xogo.html"));
         dialogs.urls.clear();
         c.spoil();
-        form->SpeedButton8->click();
+        Button("SpeedButton8")->click();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
         EXPECT_EQ(dialogs.messages[0].icon, c.icon);
@@ -254,8 +258,8 @@ TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
 {
     PutPlayerBesideTheProgram();
     PickAll(destination);
-    form->CheckBox1->setChecked(true);
-    form->SpeedButton1->click();
+    Check()->setChecked(true);
+    Button("SpeedButton1")->click();
     EXPECT_TRUE(dialogs.messages.empty());
 
     EXPECT_EQ(Read(destination + QStringLiteral("/ruffle/ruffle.js")), playerScript);
@@ -263,7 +267,7 @@ TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
     const QByteArray page = Read(destination + QStringLiteral("/xogo.html"));
     const QByteArray line = QByteArray::fromStdString(PlayerScriptLine());
     EXPECT_TRUE(page.contains(line + "</head>")) << page.toStdString();
-    EXPECT_FALSE(form->SpeedButton8->isHidden());
+    EXPECT_FALSE(Button("SpeedButton8")->isHidden());
 
     // Such a game carries its own player: it can be tried with none beside the program.
     ASSERT_TRUE(QDir(Path(QStringLiteral("programa/ruffle"))).removeRecursively());
@@ -276,23 +280,23 @@ TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
 TEST_F(TryGameTest, TheCheckBoxWithNoPlayerMakesNothing)
 {
     PickAll(destination);
-    form->CheckBox1->setChecked(true);
-    form->SpeedButton1->click();
+    Check()->setChecked(true);
+    Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
     EXPECT_TRUE(dialogs.messages[0].text.contains(Path(QStringLiteral("programa/ruffle"))))
         << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_TRUE(form->SpeedButton7->isHidden());
-    EXPECT_TRUE(form->SpeedButton8->isHidden());
+    EXPECT_TRUE(Button("SpeedButton7")->isHidden());
+    EXPECT_TRUE(Button("SpeedButton8")->isHidden());
 }
 
 TEST_F(TryGameTest, TheCheckBoxOffLeavesAPlayerBesideTheProgramAlone)
 {
     PutPlayerBesideTheProgram();
     PickAll(destination);
-    form->SpeedButton1->click();
+    Button("SpeedButton1")->click();
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/ruffle")));
     EXPECT_FALSE(Read(destination + QStringLiteral("/xogo.html")).contains("ruffle"));

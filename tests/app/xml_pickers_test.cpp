@@ -12,10 +12,10 @@ namespace {
 
 struct Picker {
     const char* name;
-    QToolButton* TForm1::*button;
-    QLineEdit* TForm1::*edit;
-    std::unique_ptr<TMediaList> TForm1::*list;
-    std::string TForm1::*folder;
+    const char* button;
+    const char* edit;
+    const char* state;       // the row's state line, which shows what the list holds
+    const char* notThisKind; // what the state says of a file of another root
     const char* root;
     QByteArray good;                  // a file the picker scans
     std::vector<std::string> media;   // what it names, in list order
@@ -27,10 +27,10 @@ struct Picker {
 
 const Picker questionsPicker{
     "questions",
-    &TForm1::SpeedButton2,
-    &TForm1::Edit1,
-    &TForm1::listapreg,
-    &TForm1::dirpreg,
+    "SpeedButton2",
+    "Edit1",
+    "estadopreg",
+    "Non é un arquivo de preguntas",
     "xogo",
     "<xogo titulo=\"Animais\"><intro son=\"sons/ola.mp3\"/><preguntas><pregunta>"
     "<imaxe>imaxes/Gato.png</imaxe><son>sons/miau.mp3</son><ben son=\"sons/ben.mp3\"/>"
@@ -44,10 +44,10 @@ const Picker questionsPicker{
 
 const Picker boardPicker{
     "board",
-    &TForm1::SpeedButton3,
-    &TForm1::Edit2,
-    &TForm1::listatab,
-    &TForm1::dirtab,
+    "SpeedButton3",
+    "Edit2",
+    "estadotab",
+    "Non é un arquivo de taboleiro",
     "config",
     "<config><imaxefondo>fondo.jpg</imaxefondo><peza1><imaxe>fichas/a.png</imaxe></peza1></config>",
     {"fichas/a.png", "fondo.jpg"},
@@ -65,29 +65,20 @@ struct PickCase {
     Content content;       // None: the chosen file no longer exists
     bool scanned;          // the list holds what the new file names
     bool message;          // "Erro no arquivo :" shown
-    const char* document;  // what docxml holds after: "" empty, "root", "other", "case", "comment", "earlier"
+    const char* state;     // what the row says after: "scanned", "not this kind", "error"
+    int errorLine;         // for "error": the reader's line, 0 for a file that cannot be read
 };
 
 const PickCase pickCases[] = {
-    {"dialog cancelled", true, Content::Good, false, false, "earlier"},
-    {"expected root", false, Content::Good, true, false, "root"},
-    {"another root", false, Content::OtherRoot, false, false, "other"},
-    {"root in other letter case", false, Content::RootInOtherCase, false, false, "case"},
-    {"comment before the root", false, Content::CommentFirst, false, false, "comment"},
-    {"malformed file", false, Content::Malformed, false, true, ""},
-    {"file deleted after the choice", false, Content::None, false, true, ""},
-    {"empty file: loads with no nodes", false, Content::Empty, false, false, ""},
+    {"dialog cancelled", true, Content::Good, false, false, "scanned", 0},
+    {"expected root", false, Content::Good, true, false, "scanned", 0},
+    {"another root", false, Content::OtherRoot, false, false, "not this kind", 0},
+    {"root in other letter case", false, Content::RootInOtherCase, false, false, "not this kind", 0},
+    {"comment before the root", false, Content::CommentFirst, false, false, "not this kind", 0},
+    {"malformed file", false, Content::Malformed, false, true, "error", 1},
+    {"file deleted after the choice", false, Content::None, false, true, "error", 0},
+    {"empty file: loads with no nodes", false, Content::Empty, false, false, "not this kind", 0},
 };
-
-std::string describe(const TXMLDoc& doc)
-{
-    if (doc.Nodes().Count() == 0)
-        return "";
-    const TXMLNode& first = doc.Nodes().Items(0);
-    if (first.Kind() == TXMLNodeKind::xnComment)
-        return "comment";
-    return first.Kind() == TXMLNodeKind::xnElement ? "element " + std::string(first.Name()) : "other";
-}
 
 class XMLPickerTest : public FormTest, public testing::WithParamInterface<const Picker*> {};
 
@@ -98,12 +89,11 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
         SCOPED_TRACE(c.name);
         form = std::make_unique<TForm1>(dialogs, programDir);
         dialogs = TScriptedDialogs{};
-        TForm1& f = *form;
 
         // An earlier pick, so that each case shows what it keeps and what it replaces.
         const QString earlier = Write(QStringLiteral("antes/a.xml"), picker.good);
         dialogs.fileAnswers.push_back(earlier);
-        (f.*picker.button)->click();
+        Button(picker.button)->click();
         ASSERT_EQ(dialogs.messages.size(), 0u);
 
         QByteArray bytes;
@@ -132,7 +122,7 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
             ASSERT_TRUE(QFile::remove(chosen));
         }
         dialogs.fileAnswers.push_back(c.cancel ? std::nullopt : std::optional<QString>(chosen));
-        (f.*picker.button)->click();
+        Button(picker.button)->click();
 
         ASSERT_EQ(dialogs.filesShown.size(), 2u);
         EXPECT_EQ(dialogs.filesShown[1].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
@@ -141,25 +131,26 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
 
         const QString wantPath = c.cancel ? earlier : chosen;
         const std::string wantFolder = c.cancel ? Folder(QStringLiteral("antes")) : Folder(QStringLiteral("agora"));
-        EXPECT_EQ((f.*picker.edit)->text(), wantPath);
-        EXPECT_EQ(f.*picker.folder, wantFolder);
+        // The row's files are those named in the one picked last, from its folder.
+        EXPECT_EQ(Line(picker.edit)->text(), wantPath);
+        // The list, as the row's files show it: each the picked file's folder and a name.
         std::vector<std::string> wantList;
         if (c.cancel || c.scanned)
             for (const std::string& m : picker.media)
                 wantList.push_back(wantFolder + m);
-        EXPECT_EQ(Entries(*(f.*picker.list)), wantList);
+        EXPECT_EQ(FilesNamedBy(picker.state), wantList);
 
-        std::string wantDocument;
-        const std::string doc = c.document;
-        if (doc == "earlier" || doc == "root")
-            wantDocument = std::string("element ") + picker.root;
-        else if (doc == "other")
-            wantDocument = std::string("element ") + picker.otherRootName;
-        else if (doc == "case")
-            wantDocument = std::string("element ") + picker.rootInOtherCaseName;
+        // What the file was found to be, as the row says it: every name is of a missing file.
+        const std::string state = c.state;
+        QString wantState;
+        if (state == "scanned")
+            wantState = QStringLiteral("%1 arquivos: %1 non existen").arg(picker.media.size());
+        else if (state == "not this kind")
+            wantState = QString::fromUtf8(picker.notThisKind);
         else
-            wantDocument = doc;
-        EXPECT_EQ(describe(*f.docxml), wantDocument);
+            wantState = c.errorLine > 0 ? QStringLiteral("Erro no arquivo (liña %1)").arg(c.errorLine)
+                                        : QStringLiteral("Erro no arquivo");
+        EXPECT_EQ(State(picker.state), wantState);
 
         if (c.message) {
             ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -178,19 +169,23 @@ INSTANTIATE_TEST_SUITE_P(BothPickers, XMLPickerTest, testing::Values(&questionsP
 using XMLPickerStateTest = FormTest;
 
 // Each pick reads into the one document: a board pick replaces the questions file's tree
-// but leaves the questions list alone.
+// but leaves the questions list, and what its row says, alone.
 TEST_F(XMLPickerStateTest, EachPickReplacesTheDocumentButOnlyItsOwnList)
 {
     const QString questions = Write(QStringLiteral("p/preguntas.xml"), questionsPicker.good);
     const QString board = Write(QStringLiteral("t/taboleiro.xml"), boardPicker.good);
     dialogs.fileAnswers = {questions, board};
-    form->SpeedButton2->click();
-    form->SpeedButton3->click();
-    EXPECT_EQ(form->listapreg->Count(), 4);
-    EXPECT_EQ(form->listatab->Count(), 2);
-    EXPECT_EQ(describe(*form->docxml), "element config");
-    EXPECT_EQ(form->dirpreg, Folder(QStringLiteral("p")));
-    EXPECT_EQ(form->dirtab, Folder(QStringLiteral("t")));
+    Button("SpeedButton2")->click();
+    Button("SpeedButton3")->click();
+    std::vector<std::string> wantQuestions, wantBoard;
+    for (const std::string& m : questionsPicker.media)
+        wantQuestions.push_back(Folder(QStringLiteral("p")) + m);
+    for (const std::string& m : boardPicker.media)
+        wantBoard.push_back(Folder(QStringLiteral("t")) + m);
+    EXPECT_EQ(FilesNamedBy("estadopreg"), wantQuestions);
+    EXPECT_EQ(FilesNamedBy("estadotab"), wantBoard);
+    EXPECT_EQ(State("estadopreg"), QStringLiteral("4 arquivos: 4 non existen"));
+    EXPECT_EQ(State("estadotab"), QStringLiteral("2 arquivos: 2 non existen"));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

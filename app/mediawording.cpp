@@ -1,0 +1,113 @@
+#include "mediawording.h"
+
+#include "failurewording.h"
+#include "pathrules.h"
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+QString fileName(const std::string& entry) { return q(ExtractFileName(entry)); }
+
+} // namespace
+
+QString KindPhrase(TMediaKind kind)
+{
+    const QString name = QString::fromLatin1(MediaKindName(kind));
+    switch (kind) {
+    case TMediaKind::SWF: return QStringLiteral("unha animación Flash");
+    case TMediaKind::HTML: return QStringLiteral("unha páxina HTML");
+    case TMediaKind::Empty: return QStringLiteral("un arquivo baleiro");
+    case TMediaKind::Unknown: return QStringLiteral("un arquivo dun tipo que Quelvor non recoñece");
+    default: break;
+    }
+    return (IsSoundKind(kind) ? QStringLiteral("un son ") : QStringLiteral("unha imaxe ")) + name;
+}
+
+QString UnloadableWhy(TMediaUse use, TMediaKind kind)
+{
+    return QStringLiteral("é ") + KindPhrase(kind) +
+           (use == TMediaUse::Sound ? QStringLiteral("; o motor só reproduce sons MP3")
+                                    : QStringLiteral("; o motor só mostra imaxes JPEG, PNG e GIF e animacións Flash"));
+}
+
+QString MisnamedWhy(const std::string& entry, TMediaKind kind)
+{
+    const std::string_view extension = MediaExtension(entry);
+    return QStringLiteral("é ") + KindPhrase(kind) +
+           (extension.empty() ? QStringLiteral(" sen extensión") : QStringLiteral(" coa extensión ") + q(std::string(extension)));
+}
+
+QString StickWhy(const TStickProblem& problem)
+{
+    switch (problem.why) {
+    case TStickRefusal::Character: return QStringLiteral("leva «") + QChar::fromLatin1(problem.character) + QStringLiteral("»");
+    case TStickRefusal::ControlCharacter: return QStringLiteral("leva un carácter de control");
+    case TStickRefusal::TrailingDot: return QStringLiteral("remata nun punto");
+    case TStickRefusal::TrailingBlank: return QStringLiteral("remata nun espazo");
+    case TStickRefusal::ReservedName: return QStringLiteral("é un nome reservado");
+    }
+    return {};
+}
+
+TEntryState EntryState(const TMediaEntryCheck& entry)
+{
+    const TEntryFindings& f = entry.findings;
+    switch (f.target) {
+    case TEntryTarget::Missing: return {QStringLiteral("Non existe"), true};
+    case TEntryTarget::Folder: return {QStringLiteral("É un cartafol, non un arquivo"), true};
+    case TEntryTarget::EmptyName: return {QStringLiteral("Nome baleiro: non nomea ningún arquivo"), true};
+    case TEntryTarget::Unreadable:
+        return {QStringLiteral("Non se pode ler (") + GalicianReason(f.reason) + QLatin1Char(')'), true};
+    case TEntryTarget::File: break;
+    }
+    if (f.notCarried)
+        return {QStringLiteral("Está fóra do cartafol do arquivo XML e non é unha imaxe, un son nin unha animación Flash: "
+                               "non se copiará"),
+                true};
+    switch (entry.placement.place) {
+    case TPlace::Namesake:
+        if (!entry.placement.sameFile)
+            return {QStringLiteral("Ten o mesmo nome ca ") + q(entry.other) + QStringLiteral(", que ocupará o seu lugar"), true};
+        break;
+    case TPlace::CaseNamesake:
+        if (!entry.placement.sameFile)
+            return {QStringLiteral("O seu nome só se diferencia do de ") + q(entry.other) +
+                        QStringLiteral(" nas maiúsculas e minúsculas, e unha memoria USB tomaríaos polo mesmo: non se copiará"),
+                    true};
+        break;
+    case TPlace::XMLCopyName:
+        return {QStringLiteral("Ten o nome da copia do arquivo XML (") + fileName(entry.other) +
+                    QStringLiteral("): non se copiará"),
+                true};
+    case TPlace::Copy:
+    case TPlace::XMLFileItself:
+    case TPlace::NotCopied: break;
+    }
+    if (!f.unloadable.empty())
+        return {QStringLiteral("O motor non pode cargalo: ") + UnloadableWhy(f.unloadable.front(), *f.kind), true};
+    if (f.web)
+        return {QStringLiteral("Un navegador non o pode pedir a un servidor web: leva «") + QChar::fromLatin1(*f.web) +
+                    QStringLiteral("»; cámbielle o nome"),
+                true};
+    if (f.stick)
+        return {QStringLiteral("Unha memoria USB ou un disco de Windows non admiten o nome: ") + StickWhy(*f.stick), true};
+    if (f.misnamed)
+        return {QStringLiteral("A extensión non corresponde ao contido: ") + MisnamedWhy(entry.entry, *f.kind), true};
+    if (f.outside)
+        return {QStringLiteral("Presente, pero fóra do cartafol do arquivo XML"), true};
+    return {QStringLiteral("Presente"), false};
+}
+
+TEntryState TwinState(const TCaseTwinCheck& twin)
+{
+    switch (twin.finding) {
+    case TTwinFinding::Missing: return {QStringLiteral("Non existe"), true};
+    case TTwinFinding::Twin:
+        return {QStringLiteral("Só se diferencia de ") + q(twin.twin.kept) +
+                    QStringLiteral(" nas maiúsculas e minúsculas: non se copiará"),
+                true};
+    case TTwinFinding::None: break;
+    }
+    return {QStringLiteral("Presente"), false};
+}

@@ -1,0 +1,28 @@
+// The window's Galician for what the rules find of a medium: its kind, why the engine cannot
+// load it, a lying extension, a name a stick or the web cannot take, and its state as the
+// "Arquivos do xogo" dialog shows it. The report of "Crear xogo" and that dialog say it alike.
+#pragma once
+
+#include <QString>
+
+#include "mediakind.h"
+#include "namerules.h"
+#include "xmlfilecheck.h"
+
+// "un son WAV", "unha imaxe BMP", "unha animación Flash"...
+QString KindPhrase(TMediaKind kind);
+// "é un son WAV; o motor só reproduce sons MP3", and the like.
+QString UnloadableWhy(TMediaUse use, TMediaKind kind);
+// "é unha imaxe JPEG coa extensión .png".
+QString MisnamedWhy(const std::string& entry, TMediaKind kind);
+// "leva «:»", "remata nun punto"...
+QString StickWhy(const TStickProblem& problem);
+
+// An entry's state with its reason, and whether it is a problem.
+struct TEntryState {
+    QString text;
+    bool problem = false;
+};
+TEntryState EntryState(const TMediaEntryCheck& entry);
+// A spelling the list left out for its letter case (it names no file, or another one).
+TEntryState TwinState(const TCaseTwinCheck& twin);
