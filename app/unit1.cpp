@@ -865,6 +865,8 @@ void TForm1::runInBackground(const QString& title, const QString& label, const s
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     std::unique_ptr<TProgressView> view = dialogs_.ShowProgress(this, title, label);
+    if (view->Cancelled())
+        cancel = true; // stopped before it began: it stops at its first step
 
     // The window's thread goes on with its events, painting and typing among them, until the
     // work is done; the lists and the document stay this thread's, the work has copies.

@@ -93,3 +93,10 @@ std::vector<std::string> FormTest::FilesNamedBy(const char* name)
     });
     return files;
 }
+
+void PrintTo(const TGameFileRow& row, std::ostream* os)
+{
+    *os << "{" << row.name.toStdString() << ", line " << row.line << ", " << row.use.toStdString() << ", \""
+        << row.state.toStdString() << "\", " << (row.problem ? "problem" : "fine") << ", " << row.path.toStdString()
+        << (row.preview ? ", preview" : "") << "}";
+}

@@ -23,6 +23,9 @@
 #include "scripteddialogs.h"
 #include "unit1.h"
 
+// Rows as the test reads them when they differ.
+void PrintTo(const TGameFileRow& row, std::ostream* os);
+
 class FormTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -15,6 +15,10 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "qtdialogs.h"
@@ -175,6 +179,8 @@ TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
     TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
     TSelectDirectoryDialog folder;
     TColorDialog colour;
+    TSaveDialog save{QStringLiteral("Publicar o xogo"), {QStringLiteral("Paquete SCORM para a aula virtual (*.zip)")},
+                     QString(), QString(), QStringLiteral("xogo.zip")};
     struct TCase {
         const char* what;
         std::function<void()> show;
@@ -192,6 +198,16 @@ TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
         {"message",
          [] { TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("x"), TMessageIcon::Warning); },
          {QStringLiteral("Aceptar")}},
+        {"long message",
+         [] {
+             TQtDialogs().ShowMessage(nullptr, QStringLiteral("vimbrasto"), QString(3000, QLatin1Char('x')),
+                                      TMessageIcon::Warning);
+         },
+         {QStringLiteral("Aceptar")}},
+        {"save", [&] { EXPECT_FALSE(TQtDialogs().Execute(save, nullptr)); },
+         {QStringLiteral("Procurar en:"), QStringLiteral("&Gardar"), QStringLiteral("Cancelar")}},
+        {"game files", [] { TQtDialogs().ShowGameFiles(nullptr, QStringLiteral("Arquivos do xogo"), {}); },
+         {QStringLiteral("Pechar")}},
     };
     const QStringList english{QStringLiteral("Look in:"), QStringLiteral("File &name:"), QStringLiteral("&Open"),
                               QStringLiteral("&Choose"), QStringLiteral("Cancel"), QStringLiteral("OK"),
@@ -259,6 +275,84 @@ TEST(QtMessageBoxTest, TheFileDialogsOwnWarningsArePlainText)
     EXPECT_FALSE(TQtDialogs().Execute(file, nullptr));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(shown.contains(QStringLiteral("<i>falta.xml"))) << shown.toStdString();
+}
+
+// A message too tall or wide for the screen (a long report, a name of hundreds of letters)
+// comes in a dialog that fits it, whose text wraps anywhere and scrolls, with one OK button.
+TEST(QtMessageBoxTest, AReportTooLargeForTheScreenFitsAndScrolls)
+{
+    const QString name = QStringLiteral("/xogos/") + QString(300, QLatin1Char('n')) + QStringLiteral(".png");
+    QStringList lines{QStringLiteral("O xogo creouse, pero está incompleto.")};
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("  ") + name;
+    const QString text = lines.join(QLatin1Char('\n'));
+    const std::unique_ptr<QDialog> dialog = MessageDialog(nullptr, QStringLiteral("vimbrasto"), text, TMessageIcon::Warning);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(dialog->width(), screen.width());
+    EXPECT_LE(dialog->height(), screen.height());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("vimbrasto"));
+    auto* shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("texto"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->toPlainText(), text);
+    EXPECT_TRUE(shown->isReadOnly());
+    EXPECT_EQ(shown->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(dialog->findChildren<QAbstractButton*>().size(), 1);
+
+    // A short one is the usual message box.
+    const std::unique_ptr<QDialog> box = MessageDialog(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("x"), TMessageIcon::None);
+    EXPECT_NE(qobject_cast<QMessageBox*>(box.get()), nullptr);
+}
+
+// "Arquivos do xogo": a row for each entry, a small picture of each picture Qt can show, and a
+// double click that opens the file.
+TEST(GameFilesDialogTest, RowsPicturesAndADoubleClickThatOpens)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString picture = tmp.path() + QStringLiteral("/gato.png");
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const std::vector<TGameFileRow> rows{
+        {QStringLiteral("imaxes/none.png"), 6, QStringLiteral("imaxe"), QStringLiteral("Non existe"), true,
+         tmp.path() + QStringLiteral("/none.png"), false},
+        {QStringLiteral("gato.png"), 5, QStringLiteral("imaxe"), QStringLiteral("Presente"), false, picture, true},
+    };
+    std::vector<QString> opened;
+    const std::unique_ptr<QDialog> dialog = GameFilesDialog(nullptr, QStringLiteral("Arquivos do xogo: p.xml"), rows,
+                                                            [&](const QString& path) { opened.push_back(path); });
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Arquivos do xogo: p.xml"));
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("taboa"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("imaxes/none.png"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("6"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("imaxe"));
+    // A problem and a file that is fine are told apart by a sign, not by colour alone.
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("⚠ Non existe"));
+    EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("✓ Presente"));
+    EXPECT_TRUE(table->item(0, 0)->icon().isNull());
+    EXPECT_FALSE(table->item(1, 0)->icon().isNull());
+    emit table->cellDoubleClicked(1, 2);
+    EXPECT_EQ(opened, std::vector<QString>{picture});
+}
+
+TEST(QtDialogSetupTest, SaveDialogOffersTheKindsOfPackageBesideTheGame)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QStringList filters{QStringLiteral("Paquete SCORM para a aula virtual (*.zip)"),
+                              QStringLiteral("Arquivo zip para un servidor web (*.zip)")};
+    const TSaveDialog component{QStringLiteral("Publicar o xogo"), filters, filters[1], tmp.path(),
+                                QStringLiteral("animais.zip")};
+    QFileDialog qt;
+    ConfigureSaveDialog(qt, component);
+    EXPECT_EQ(qt.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(qt.nameFilters(), filters);
+    EXPECT_EQ(qt.selectedNameFilter(), filters[1]);
+    EXPECT_EQ(qt.windowTitle(), QStringLiteral("Publicar o xogo"));
+    EXPECT_EQ(QDir(qt.directory()).canonicalPath(), QDir(tmp.path()).canonicalPath());
+    EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
 }
 
 TEST(TColorTest, RedIsTheLowestByte)

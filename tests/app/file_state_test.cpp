@@ -1,0 +1,158 @@
+// What the window says of each picked file at once, and as the author edits it: the state
+// lines, the "Arquivos do xogo" dialog, a file read again when it changes, and the engine row.
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "formfixture.h"
+
+namespace {
+
+class FileStateTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
+        Write(QStringLiteral("xogo/sons/ola.mp3"), Media("mp3", "ola"));
+        Write(QStringLiteral("xogo/imaxes/gato.png"), Media("png", "gato"));
+        Write(QStringLiteral("xogo/sons/voz.wav"), QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
+        Write(QStringLiteral("xogo/sons/a#b.mp3"), Media("mp3", "a#b"));
+        form = std::make_unique<TForm1>(dialogs, programDir); // with the engine now beside it
+    }
+
+    QString pickQuestions(const QByteArray& text, const QString& name = QStringLiteral("xogo/preguntas.xml"))
+    {
+        const QString file = Write(name, text);
+        dialogs.fileAnswers.push_back(file);
+        Button("SpeedButton2")->click();
+        return file;
+    }
+};
+
+// Right after a pick, one short line says what the file lacks, or that it lacks nothing.
+TEST_F(FileStateTest, APickShowsWhatTheFileLacks)
+{
+    struct TCase {
+        const char* what;
+        QByteArray text;
+        const char* state;
+    };
+    const TCase cases[] = {
+        {"one medium, there", "<xogo t='1'><intro son='sons/ola.mp3'/></xogo>", "1 arquivo, presente"},
+        {"every medium there",
+         "<xogo t='1'><intro son='sons/ola.mp3'/><preguntas><pregunta><imaxe>imaxes/gato.png</imaxe></pregunta>"
+         "</preguntas></xogo>",
+         "2 arquivos, todos presentes"},
+        {"two missing, one the engine cannot load",
+         "<xogo t='1'><intro son='sons/voz.wav'/><ben son='sons/none.mp3'/><preguntas><pregunta>"
+         "<imaxe>imaxes/none.png</imaxe><imaxe>imaxes/gato.png</imaxe></pregunta></preguntas></xogo>",
+         "4 arquivos: 2 non existen, 1 non serve"},
+        {"a folder for a name", "<xogo t='1'><preguntas><pregunta><imaxe>imaxes</imaxe></pregunta></preguntas></xogo>",
+         "1 arquivo: 1 non existe"},
+        {"a name the web cannot ask for", "<xogo t='1'><intro son='sons/a#b.mp3'/></xogo>", "1 arquivo: 1 non serve"},
+        {"names nothing", "<xogo t='1'/>", "Non nomea ningún arquivo"},
+        {"a board file", "<config><logo>imaxes/gato.png</logo></config>", "Non é un arquivo de preguntas"},
+        {"a fault on line 2", "<xogo t='1'>\n<intro></xogo>", "Erro no arquivo (liña 2)"},
+        {"a root without attributes that names media", "<xogo><intro son='sons/ola.mp3'/></xogo>",
+         "<xogo> sen atributos: non se buscou 1 arquivo"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        pickQuestions(c.text);
+        EXPECT_EQ(State("estadopreg"), QString::fromUtf8(c.state));
+        const QString accessible = Button("estadopreg")->accessibleName();
+        EXPECT_EQ(accessible, QStringLiteral("Estado de o arquivo coas preguntas: ") + QString::fromUtf8(c.state));
+        EXPECT_FALSE(Button("estadopreg")->icon().isNull()) << "a mark beside the words";
+    }
+}
+
+// A click on the state shows every entry: its name as written, its line, picture or sound,
+// its state with the reason; problems first; a picture Qt can show, shown small.
+TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
+{
+    pickQuestions("<xogo t='1'>\n<intro son='sons/ola.mp3'/>\n<ben son='sons/voz.wav'/>\n<preguntas><pregunta>\n"
+                  "<imaxe>imaxes/gato.png</imaxe>\n<imaxe>imaxes/none.png</imaxe>\n</pregunta></preguntas></xogo>\n");
+    const std::vector<TGameFileRow> rows = FilesShownBy("estadopreg");
+    ASSERT_EQ(dialogs.gameFiles.size(), 1u);
+    EXPECT_EQ(dialogs.gameFiles[0].title, QStringLiteral("Arquivos do xogo: preguntas.xml"));
+    const QString d = QString::fromStdString(Folder(QStringLiteral("xogo")));
+    const std::vector<TGameFileRow> expected{
+        {QStringLiteral("imaxes/none.png"), 6, QStringLiteral("imaxe"), QStringLiteral("Non existe"), true,
+         d + QStringLiteral("imaxes/none.png"), false},
+        {QStringLiteral("sons/voz.wav"), 3, QStringLiteral("son"),
+         QStringLiteral("O motor non pode cargalo: é un son WAV; o motor só reproduce sons MP3"), true,
+         d + QStringLiteral("sons/voz.wav"), false},
+        {QStringLiteral("imaxes/gato.png"), 5, QStringLiteral("imaxe"), QStringLiteral("Presente"), false,
+         d + QStringLiteral("imaxes/gato.png"), true},
+        {QStringLiteral("sons/ola.mp3"), 2, QStringLiteral("son"), QStringLiteral("Presente"), false,
+         d + QStringLiteral("sons/ola.mp3"), false},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// The author saves the file in an editor, in place or by writing a new file and renaming it
+// over the old: within a second the state and the list follow, as a new pick would make them.
+TEST_F(FileStateTest, AnEditedFileIsReadAgain)
+{
+    const QString file = pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/><ben son='sons/none.mp3'/></xogo>");
+    ASSERT_EQ(State("estadopreg"), QStringLiteral("2 arquivos: 1 non existe"));
+
+    Write(QStringLiteral("xogo/preguntas.xml"), "<xogo t='1'><intro son='sons/ola.mp3'/></xogo>");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("1 arquivo, presente"); }, 1000))
+        << State("estadopreg").toStdString();
+
+    const QString fresh = Write(QStringLiteral("xogo/.preguntas.xml.new"),
+                                "<xogo t='1'><intro son='sons/ola.mp3'/><preguntas><pregunta>"
+                                "<imaxe>imaxes/gato.png</imaxe></pregunta></preguntas></xogo>");
+    ASSERT_EQ(std::rename(fresh.toStdString().c_str(), file.toStdString().c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("2 arquivos, todos presentes"); }, 1000))
+        << State("estadopreg").toStdString();
+    const std::string d = Folder(QStringLiteral("xogo"));
+    EXPECT_EQ(FilesNamedBy("estadopreg"), (std::vector<std::string>{d + "imaxes/gato.png", d + "sons/ola.mp3"}));
+
+    // Gone: as a pick of a missing file says, but on the row, without a box to close.
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("Erro no arquivo"); }, 1000))
+        << State("estadopreg").toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// "Crear xogo" never builds from a stale list: a file changed since it was read is read again
+// first, even before the window has noticed.
+TEST_F(FileStateTest, CreatingAfterAnEditCopiesTheEditedList)
+{
+    const QString destination = Path(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/></xogo>");
+    dialogs.fileAnswers.push_back(Write(QStringLiteral("xogo/taboleiro.xml"), "<config/>"));
+    Button("SpeedButton3")->click();
+    dialogs.folderAnswers = {destination};
+    Button("SpeedButton6")->click();
+    Write(QStringLiteral("xogo/preguntas.xml"),
+          "<xogo t='1'><preguntas><pregunta><imaxe>imaxes/gato.png</imaxe></pregunta></preguntas></xogo>");
+    Button("SpeedButton1")->click(); // at once: no time for the watch to have told the window
+    const std::map<QString, QByteArray> files = FilesUnder(destination);
+    EXPECT_EQ(files.count(QStringLiteral("xogopreg/gato.png")), 1u);
+    EXPECT_EQ(files.count(QStringLiteral("xogopreg/ola.mp3")), 0u);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+}
+
+// The engine row says when the engine is not there, or is no Flash movie.
+TEST_F(FileStateTest, TheEngineRowSaysWhatIsWrongWithTheEngine)
+{
+    EXPECT_EQ(State("estadomotor"), QString()) << "the stand-in beside the program is a Flash movie";
+    const QString notFlash = Write(QStringLiteral("motores/motor.swf"), Media("png", "a picture"));
+    dialogs.fileAnswers = {notFlash};
+    Button("SpeedButton4")->click();
+    EXPECT_EQ(State("estadomotor"), QStringLiteral("Non é unha película Flash"));
+    ASSERT_TRUE(QFile::remove(notFlash));
+    dialogs.fileAnswers = {std::nullopt};
+    Button("SpeedButton4")->click(); // cancelled: the engine named is checked again all the same
+    EXPECT_EQ(State("estadomotor"), QStringLiteral("Non existe"));
+}
+
+} // namespace
