@@ -166,6 +166,18 @@ QToolButton* stateLine(QWidget* parent, const char* name, int y)
     return b;
 }
 
+// A state line in its row's label line: right-aligned, as wide as its text, ending where the
+// row's edit ends; hidden when it has nothing to say.
+void showStateLine(QToolButton* line, const TRowState& state, const QString& accessibleName)
+{
+    line->setText(state.text);
+    line->setIcon(StateIcon(state.mark));
+    line->setAccessibleName(accessibleName);
+    const int width = std::min(line->sizeHint().width(), kRowRight - kStateLeft);
+    line->setGeometry(kRowRight - width, line->y(), width, line->height());
+    line->setVisible(!state.text.isEmpty());
+}
+
 } // namespace
 
 // Judges an XML file on a thread of its own, for a file that names many media; stopped and
@@ -551,13 +563,7 @@ void TForm1::showState(TXMLRow& row)
         state = XMLRowState(*row.check, row.kind);
     else
         state = {QStringLiteral("Comprobando %1 arquivos…").arg((*row.list)->Count()), TStateMark::None};
-    row.state->setText(state.text);
-    row.state->setIcon(StateIcon(state.mark));
-    row.state->setAccessibleName(QStringLiteral("Estado de ") + row.what + QStringLiteral(": ") + state.text);
-    // Right-aligned in the row's label line: as wide as its text, ending where the edit ends.
-    const int width = std::min(row.state->sizeHint().width(), kRowRight - kStateLeft);
-    row.state->setGeometry(kRowRight - width, row.state->y(), width, row.state->height());
-    row.state->setVisible(!state.text.isEmpty());
+    showStateLine(row.state, state, QStringLiteral("Estado de ") + row.what + QStringLiteral(": ") + state.text);
 }
 
 void TForm1::showFilesOf(TXMLRow& row)
@@ -574,13 +580,8 @@ void TForm1::checkEngine()
     inputs.engine = Edit3->text().toStdString();
     inputs.programDir = programDir_.toStdString();
     const TRowState state = EngineState(GameNames(inputs).engineSource);
-    estadomotor->setText(state.text);
-    estadomotor->setIcon(StateIcon(state.mark));
-    estadomotor->setAccessibleName(QStringLiteral("Estado do motor do xogo: ") +
-                                   (state.text.isEmpty() ? QStringLiteral("correcto") : state.text));
-    const int width = std::min(estadomotor->sizeHint().width(), kRowRight - kStateLeft);
-    estadomotor->setGeometry(kRowRight - width, estadomotor->y(), width, estadomotor->height());
-    estadomotor->setVisible(!state.text.isEmpty());
+    showStateLine(estadomotor, state,
+                  QStringLiteral("Estado do motor do xogo: ") + (state.text.isEmpty() ? QStringLiteral("correcto") : state.text));
 }
 
 void TForm1::SpeedButton2Click()

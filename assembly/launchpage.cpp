@@ -3,6 +3,7 @@
 #include <array>
 
 #include "filecopy.h"
+#include "markup.h"
 
 std::string corhex(TColor colour)
 {
@@ -35,24 +36,7 @@ std::string inFlashVars(std::string_view name)
     return out;
 }
 
-// Text inside a double-quoted attribute of the page: the browser must neither end the
-// attribute nor read markup in it.
-std::string inAttribute(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string pageName(std::string_view name) { return inAttribute(inFlashVars(name)); }
+std::string pageName(std::string_view name) { return MarkupEscaped(inFlashVars(name)); }
 
 constexpr std::string_view kFlashVarsStart = "<param name=\"FlashVars\" value=\"";
 
@@ -123,19 +107,12 @@ namespace {
 
 std::string unescapeFlashVars(std::string_view text)
 {
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+        const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
+        if (text[i] == '%' && high >= 0 && low >= 0) {
+            out.push_back(static_cast<char>(high * 16 + low));
             i += 2;
         } else {
             out.push_back(text[i] == '+' ? ' ' : text[i]);

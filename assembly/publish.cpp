@@ -11,6 +11,7 @@
 #include "filecopy.h"
 #include "gamefolder.h"
 #include "gameinputs.h"
+#include "markup.h"
 #include "mediakind.h"
 #include "pageinsertion.h"
 #include "playerfiles.h"
@@ -61,21 +62,6 @@ bool validUtf8(std::string_view text)
         i += length;
     }
     return true;
-}
-
-std::string xmlEscaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
 }
 
 // One entry of the package: a file on disk, bytes made here, or a folder.
@@ -438,15 +424,15 @@ std::string ScormManifest(const std::string& title, const std::string& page, con
     m += "  <metadata>\n    <schema>ADL SCORM</schema>\n    <schemaversion>1.2</schemaversion>\n  </metadata>\n";
     m += "  <organizations default=\"quelvor_organization\">\n";
     m += "    <organization identifier=\"quelvor_organization\">\n";
-    m += "      <title>" + xmlEscaped(title) + "</title>\n";
+    m += "      <title>" + MarkupEscaped(title) + "</title>\n";
     m += "      <item identifier=\"quelvor_item\" identifierref=\"quelvor_resource\" isvisible=\"true\">\n";
-    m += "        <title>" + xmlEscaped(title) + "</title>\n";
+    m += "        <title>" + MarkupEscaped(title) + "</title>\n";
     m += "      </item>\n    </organization>\n  </organizations>\n";
     m += "  <resources>\n";
     m += "    <resource identifier=\"quelvor_resource\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"" +
-         xmlEscaped(page) + "\">\n";
+         MarkupEscaped(page) + "\">\n";
     for (const std::string& file : files)
-        m += "      <file href=\"" + xmlEscaped(file) + "\"/>\n";
+        m += "      <file href=\"" + MarkupEscaped(file) + "\"/>\n";
     m += "    </resource>\n  </resources>\n</manifest>\n";
     return m;
 }

@@ -157,13 +157,10 @@ bool TZipWriter::AddFolder(const std::string& name)
     return added(zip_dir_add(archive_, name.c_str(), ZIP_FL_ENC_UTF_8), true, false, name.c_str());
 }
 
-bool TZipWriter::AddFile(const std::string& name, const std::string& path, bool deflate)
+bool TZipWriter::addSource(const std::string& name, zip_source_t* source, bool deflate, const std::string& what)
 {
-    if (!archive_)
-        return false;
-    zip_source_t* source = zip_source_file(archive_, path.c_str(), 0, -1);
     if (!source) {
-        error_ = path + ": " + zip_strerror(archive_);
+        error_ = what + ": " + zip_strerror(archive_);
         return false;
     }
     const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
@@ -172,20 +169,17 @@ bool TZipWriter::AddFile(const std::string& name, const std::string& path, bool 
     return added(index, false, deflate, name.c_str());
 }
 
+bool TZipWriter::AddFile(const std::string& name, const std::string& path, bool deflate)
+{
+    return archive_ && addSource(name, zip_source_file(archive_, path.c_str(), 0, -1), deflate, path);
+}
+
 bool TZipWriter::AddBytes(const std::string& name, std::string bytes, bool deflate)
 {
     if (!archive_)
         return false;
     bytes_.push_back(std::move(bytes));
-    zip_source_t* source = zip_source_buffer(archive_, bytes_.back().data(), bytes_.back().size(), 0);
-    if (!source) {
-        error_ = name + ": " + zip_strerror(archive_);
-        return false;
-    }
-    const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0)
-        zip_source_free(source);
-    return added(index, false, deflate, name.c_str());
+    return addSource(name, zip_source_buffer(archive_, bytes_.back().data(), bytes_.back().size(), 0), deflate, name);
 }
 
 bool TZipWriter::Close(const TProgress& progress)

@@ -10,6 +10,7 @@
 #include <string>
 
 struct zip;
+struct zip_source;
 
 class TZipWriter {
 public:
@@ -38,6 +39,7 @@ public:
 
 private:
     bool added(std::int64_t index, bool folder, bool deflate, const char* what);
+    bool addSource(const std::string& name, zip_source* source, bool deflate, const std::string& what);
 
     struct TTarget;
     zip* archive_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "gamecreation.h"
+#include "markup.h"
 #include "mediakindtext.h"
 #include "namestext.h"
 #include "playerfiles.h"
@@ -28,17 +29,6 @@ int usage(std::ostream& err, const std::string& problem)
     return 2;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // RRGGBB, as an author writes a web colour, into the window's value: red in the lowest byte.
 std::optional<TColor> parseColour(const std::string& text)
 {
@@ -46,7 +36,7 @@ std::optional<TColor> parseColour(const std::string& text)
         return std::nullopt;
     TColor colour = 0;
     for (int pair = 0; pair < 3; ++pair) {
-        const int hi = hexDigit(text[2 * pair]), lo = hexDigit(text[2 * pair + 1]);
+        const int hi = HexDigitValue(text[2 * pair]), lo = HexDigitValue(text[2 * pair + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         colour |= static_cast<TColor>(hi * 16 + lo) << (8 * pair);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "gamefolder.h"
 #include "logqueue.h"
+#include "pagechoice.h"
 #include "playerfiles.h"
 #include "previewlimits.h"
 #include "previewserver.h"
@@ -95,16 +95,9 @@ int RunPlay(const Args& args, std::ostream& out, std::ostream& err)
         if (!fs::is_regular_file(folder / page, ec))
             return usage(err, "no page " + Quote(page) + " in " + Quote(folder.string()));
     } else {
-        const std::vector<std::string> pages = PagesIn(folder.string());
-        if (pages.size() != 1) {
-            std::string names;
-            for (const std::string& name : pages)
-                names += " " + Quote(name);
-            return usage(err, pages.empty() ? "no .html page in " + Quote(folder.string()) + "; name one as PAGE"
-                                            : "several pages in " + Quote(folder.string()) + ":" + names +
-                                                  "; name one as PAGE");
-        }
-        page = pages.front();
+        std::string problem;
+        if (!TheOnlyPage(folder.string(), page, problem))
+            return usage(err, problem);
     }
 
     const TPreviewPlayer player = FindPreviewPlayer(ProgramFolder(), folder.string());

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "commands.h"
-#include "gamefolder.h"
+#include "pagechoice.h"
 #include "playerfiles.h"
 #include "programfolder.h"
 #include "publish.h"
@@ -59,15 +59,9 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
             return usage(err, "no page " + Quote(page) + " in " + Quote(folder));
     } else {
         // As play chooses: the one page there is, or name one.
-        const std::vector<std::string> pages = PagesIn(folder);
-        if (pages.size() != 1) {
-            std::string names;
-            for (const std::string& name : pages)
-                names += " " + Quote(name);
-            return usage(err, pages.empty() ? "no .html page in " + Quote(folder) + "; name one as PAGE"
-                                            : "several pages in " + Quote(folder) + ":" + names + "; name one as PAGE");
-        }
-        page = pages.front();
+        std::string problem;
+        if (!TheOnlyPage(folder, page, problem))
+            return usage(err, problem);
     }
 
     TPublishInputs inputs;
