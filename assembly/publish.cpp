@@ -356,6 +356,10 @@ private:
             entries_.emplace(folder, std::move(entry));
         }
 
+        // A killed run on a disk without unnamed files left its temporary file here.
+        RemoveStrayTemporaries(fs::path(inputs_.packageFile).parent_path().empty()
+                                   ? std::string(".")
+                                   : fs::path(inputs_.packageFile).parent_path().string());
         TWholeFileWriter out(inputs_.packageFile, 0644);
         TFailureReason reason;
         if (!out.Opened(reason))
