@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Turns one quelvor-bench JSON run into the tables of docs/performance.md: each reader's
 throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
-then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list."""
+then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list;
+last publishing as a zip against Info-ZIP's zip, with each one's peak memory."""
 import json
 import sys
 from collections import defaultdict
@@ -43,6 +44,16 @@ def main(path):
         if name.startswith("create/") or name.startswith("medialist/"):
             print(f"\n{name}: {b['real_time']:.1f} {b['time_unit']}", end="")
     print()
+    publish = {name.split("/")[1]: b for name, b in runs if name.startswith("publish/")}
+    ours = publish.get("quelvor-cli")
+    if ours:
+        print("\n| publishing a 2,000-file game as a zip | ms | quelvor-cli's speed over it | peak MB | package MB |")
+        print("|---|---|---|---|---|")
+        for tool in ("quelvor-cli", "zip-r", "zip-r+fsync"):
+            if tool in publish:
+                b = publish[tool]
+                print(f"| {tool} | {b['real_time']:.0f} | {b['real_time'] / ours['real_time']:.2f} | "
+                      f"{b['peak_MB']:.1f} | {b['package_MB']:.0f} |")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,10 @@ std::string ReadFile(const std::filesystem::path& path);
 CliResult RunCli(const std::vector<std::string>& args);
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 
+// Runs a program with these arguments (no shell), its output in `output`; its exit status, or
+// -1 when it could not run or did not exit.
+int RunProgram(const std::vector<std::string>& args, std::string& output);
+
 // A folder of its own for one test, removed again at the end.
 class ScratchDir {
 public:

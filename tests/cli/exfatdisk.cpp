@@ -1,48 +1,13 @@
 #include "exfatdisk.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <vector>
 
 #include "cli_run.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-
-int RunProgram(const std::vector<std::string>& args, std::string& output)
-{
-    const ScratchDir capture;
-    const std::string outPath = (capture.path() / "output").string();
-    std::vector<std::string> argv = args;
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        output = args[0] + ": cannot run it";
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    output = ReadFile(outPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TExFatDisk::TExFatDisk(const fs::path& scratch, int megabytes)
     : image_(scratch / "stick.img"), mountPoint_(scratch / "stick")

@@ -27,7 +27,3 @@ private:
     bool mounted_ = false;
     std::string failure_;
 };
-
-// Runs a program with these arguments (no shell), its output in `output`; its exit status, or
-// -1 when it could not run or did not exit.
-int RunProgram(const std::vector<std::string>& args, std::string& output);

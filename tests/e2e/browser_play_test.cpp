@@ -15,29 +15,14 @@
 #include <vector>
 
 #include "devtools.h"
-#include "gamecreation.h"
 #include "playerfiles.h"
 #include "previewserver.h"
-#include "scans.h"
+#include "samplegame.h"
 #include "tempfolder.h"
-#include "xmlparser.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
-
-void collect(const std::string& file, bool questions, TMediaList& list)
-{
-    TXMLDoc doc;
-    doc.LoadFromFile(file);
-    const std::string folder = ExtractFilePath(file, TPathRules::Native());
-    if (questions)
-        ScanQuestions(doc.Nodes().Items(0), folder, list);
-    else
-        ScanBoard(doc.Nodes().Items(0), folder, list);
-}
 
 // What the server answered with 200, by path.
 std::set<std::string> servedPaths(const TPreviewServer& server)
@@ -103,18 +88,11 @@ TEST_P(BrowserPlay, ThePlayerRunsTheEngineAndTheEngineLoadsBothFiles)
     TTempFolder root;
     const fs::path dest = root.path() / "destino";
     fs::create_directory(dest);
-    TGameInputs inputs;
-    inputs.questionsFile = kSample + "preguntas.xml";
-    inputs.boardFile = kSample + "taboleiro.xml";
-    inputs.engine = "vetrolo.swf";
+    TGameInputs inputs = SampleGameInputs(dest.string());
     inputs.gameName = "xogo.html";
-    inputs.destination = dest.string();
     inputs.colour = 0x336699;
-    inputs.programDir = QUELVOR_PROGRAM_DIR;
     if (GetParam().publishedWithPlayer)
         inputs.playerFolder = QUELVOR_PLAYER_DIR;
-    collect(inputs.questionsFile, true, inputs.questionsMedia);
-    collect(inputs.boardFile, false, inputs.boardMedia);
     TGameReport report;
     CreateGame(inputs, report);
     ASSERT_TRUE(report.failed.empty() && report.missing.empty() && report.missingInputs.empty());

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,49 @@ std::string JsonString(const std::string& text)
         }
     }
     return out + "\"";
+}
+
+std::string FromJsonString(const std::string& literal)
+{
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"')
+        return {};
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        if (literal[i] != '\\' || i + 2 >= literal.size()) {
+            out += literal[i];
+            continue;
+        }
+        const char escaped = literal[++i];
+        switch (escaped) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'u': {
+            unsigned code = 0;
+            for (int k = 0; k < 4 && i + 1 < literal.size() - 1; ++k)
+                code = code * 16 + static_cast<unsigned>(std::max(0, hex(literal[++i])));
+            // As UTF-8; the texts read here hold no characters beyond the first plane.
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            break;
+        }
+        default: out += escaped; // " \ and /
+        }
+    }
+    return out;
 }
 
 // The values read here (target and session ids) hold no escapes.
@@ -265,6 +309,21 @@ std::string TDevToolsBrowser::Evaluate(const std::string& session, const std::st
     // {"id":N,"result":{"result":{"type":...,"value":VALUE}}}: VALUE runs to the last two braces.
     const std::size_t end = answer.rfind("}}");
     return answer.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
+}
+
+std::string TDevToolsBrowser::Click(const std::string& session, int x, int y)
+{
+    const std::string at = ",\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
+    for (const char* type : {"mouseMoved", "mousePressed", "mouseReleased"}) {
+        const std::string params = std::string("{\"type\":\"") + type + "\"" + at +
+                                   (std::string(type) == "mouseMoved" ? "" : ",\"button\":\"left\",\"clickCount\":1") + "}";
+        const std::string answer = Call("Input.dispatchMouseEvent", params, session);
+        if (answer.empty())
+            return failure_;
+        if (answer.find("\"error\"") != std::string::npos)
+            return answer;
+    }
+    return {};
 }
 
 TIgnoreSigpipe::TIgnoreSigpipe() { previous_ = ::signal(SIGPIPE, SIG_IGN); }

@@ -17,6 +17,9 @@ std::string FindBrowser();
 // `text` as a JSON string literal.
 std::string JsonString(const std::string& text);
 
+// The text of the JSON string literal `literal`; empty when it is none.
+std::string FromJsonString(const std::string& literal);
+
 // The string value of the first `"field":"..."` in `message`; empty when there is none.
 std::string StringField(const std::string& message, const std::string& field);
 
@@ -45,6 +48,10 @@ public:
     // The value of `expression` in the page, as JSON; empty when it failed or threw (see Failure).
     std::string Evaluate(const std::string& session, const std::string& expression,
                          std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+    // A click of the left button at (x, y) of the page's viewport, as the user's own: a gesture
+    // that lets a page start sound. Empty on success, else what went wrong.
+    std::string Click(const std::string& session, int x, int y);
 
     // Asks the browser to close, gives it a few seconds, then ends whatever is left of its
     // process group and reaps it.
