@@ -445,7 +445,12 @@ void TForm1::FormCreate()
         row->settle = new QTimer(this);
         row->settle->setSingleShot(true);
         row->settle->setInterval(kSettleMilliseconds);
-        connect(row->settle, &QTimer::timeout, this, [this, row] { guarded([this, row] { fileChanged(*row); }); });
+        connect(row->settle, &QTimer::timeout, this, [this, row] {
+            if (busy_)
+                row->settle->start(); // after the work under way: the edit is not lost
+            else
+                guarded([this, row] { fileChanged(*row); });
+        });
         connect(row->state, &QToolButton::clicked, this, [this, row] { guarded([this, row] { showFilesOf(*row); }); });
     }
     // A save in place changes the file; a save by renaming a new file over it changes its
@@ -806,7 +811,7 @@ void TForm1::SpeedButton1Click()
         showMessage(media, informe.cancelled ? TMessageIcon::None : TMessageIcon::Warning);
     if (informe.cancelled)
         return;
-    cartafolxogo = informe.destination;
+    cartafolxogo = informe.gameFolder;
     paxinaxogo = informe.pageAddress;
     for (QToolButton* b : {SpeedButton7, SpeedButton8, SpeedButton9})
         b->show();

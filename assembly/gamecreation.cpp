@@ -61,6 +61,9 @@ public:
         } catch (const TStopped&) {
             report_.cancelled = true;
             flush(); // what was copied is whole, and on the disk
+        } catch (...) {
+            flush(); // the page failed: the copies made are on the disk all the same
+            throw;
         }
     }
 
@@ -68,6 +71,7 @@ private:
     void build()
     {
         report_.destination = names_.destination;
+        report_.gameFolder = names_.destinationFolder;
         report_.pagePath = names_.pagePath;
         report_.pageAddress = names_.pageAddress;
         report_.cutExtension = CutExtension(inputs_.gameName);
@@ -75,7 +79,7 @@ private:
         reportUnscanned();
         reportOwnNames();
 
-        RemoveStrayTemporaries(names_.destination);
+        RemoveStrayTemporaries(names_.destinationFolder);
         copyEngine();
 
         makeFolder(names_.questionsFolder);
@@ -431,7 +435,7 @@ private:
     // after the report has the whole game.
     void flush()
     {
-        if (std::optional<TFailureReason> failure = FlushFolder(names_.destination))
+        if (std::optional<TFailureReason> failure = FlushFolder(names_.destinationFolder))
             report_.flushFailure = failure;
     }
 

@@ -10,6 +10,7 @@ TGameNames GameNames(const TGameInputs& inputs)
     const std::string barra(1, rules.separator);
     TGameNames n;
     n.destination = ExcludeTrailingSeparator(inputs.destination);
+    n.destinationFolder = n.destination.empty() && !inputs.destination.empty() ? inputs.destination : n.destination;
     n.baseName = ExcludeTrailingSeparator(ChangeFileExt(inputs.gameName, "", rules));
     n.pageName = ChangeFileExt(inputs.gameName, ".html", rules);
     n.pagePath = n.destination + barra + n.pageName;

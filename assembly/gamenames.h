@@ -11,6 +11,9 @@ inline constexpr const char* BoardFolderSuffix = "taboleiro";
 
 struct TGameNames {
     std::string destination; // one trailing separator dropped
+    // The destination as a folder to open: the same, but the separator alone for a root
+    // destination, which dropping its separator leaves empty.
+    std::string destinationFolder;
     std::string baseName;    // the game name without its extension
     std::string pageName;    // the game name with the extension ".html"
     std::string pagePath;

@@ -66,6 +66,7 @@ struct TMediaKindProblem {
 
 struct TGameReport {
     std::string destination; // as formed: one trailing separator dropped
+    std::string gameFolder;  // the same as a folder to open ("/" for the root)
     std::string pagePath;
     std::string pageAddress; // the page below the destination, with "/" between names
     std::vector<TCopyDone> copied;

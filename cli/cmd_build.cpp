@@ -64,7 +64,7 @@ std::string whyNotScanned(const TXMLFileProblem& problem)
 
 void printReport(const TGameReport& report, std::ostream& out)
 {
-    out << "destination " << Quote(report.destination) << '\n';
+    out << "destination " << Quote(report.gameFolder) << '\n';
     for (const TCopyDone& copy : report.copied)
         out << "copied " << Quote(copy.source) << ' ' << Quote(copy.target) << '\n';
     for (const TCopyDone& copy : report.inPlace)
@@ -109,7 +109,7 @@ void printReport(const TGameReport& report, std::ostream& out)
                                              : " of another game, which handed the engine " + Quote(*report.replacedPage))
             << '\n';
     if (report.flushFailure)
-        out << "not on the disk " << Quote(report.destination) << ": " << FailureText(*report.flushFailure) << '\n';
+        out << "not on the disk " << Quote(report.gameFolder) << ": " << FailureText(*report.flushFailure) << '\n';
 }
 
 } // namespace

@@ -25,16 +25,22 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    // Both restored: the tests after this one run in the same process.
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
 
 private:
     rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
 };
 
 class DestinationTrouble : public ::testing::Test {

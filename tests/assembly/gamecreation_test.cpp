@@ -574,26 +574,35 @@ TEST(GameNamesTest, FromTheInputsAlone)
     };
     const TCase cases[] = {
         {TPathRules::Posix(), "/d", "xogo.html", "vetrolo.swf",
-         {.destination = "/d", .baseName = "xogo", .pageName = "xogo.html", .pagePath = "/d/xogo.html",
+         {.destination = "/d", .destinationFolder = "/d", .baseName = "xogo", .pageName = "xogo.html", .pagePath = "/d/xogo.html",
           .pageAddress = "xogo.html", .engineSource = "/p/vetrolo.swf", .engineTarget = "/d/vetrolo.swf",
           .questionsFolderName = "xogopreg", .boardFolderName = "xogotaboleiro", .questionsFolder = "/d/xogopreg",
           .boardFolder = "/d/xogotaboleiro", .questionsFileName = "q.xml", .boardFileName = "t.xml",
           .questionsCopy = "/d/xogopreg/q.xml", .boardCopy = "/d/xogotaboleiro/t.xml",
           .pageEngine = "/d/vetrolo.swf", .playerTarget = "/d/ruffle"}},
         {TPathRules::Posix(), "/d/", "mi xogo", "/e/motor.swf",
-         {.destination = "/d", .baseName = "mi xogo", .pageName = "mi xogo.html", .pagePath = "/d/mi xogo.html",
+         {.destination = "/d", .destinationFolder = "/d", .baseName = "mi xogo", .pageName = "mi xogo.html", .pagePath = "/d/mi xogo.html",
           .pageAddress = "mi xogo.html", .engineSource = "/e/motor.swf", .engineTarget = "/d/motor.swf",
           .questionsFolderName = "mi xogopreg", .boardFolderName = "mi xogotaboleiro",
           .questionsFolder = "/d/mi xogopreg", .boardFolder = "/d/mi xogotaboleiro", .questionsFileName = "q.xml",
           .boardFileName = "t.xml", .questionsCopy = "/d/mi xogopreg/q.xml",
           .boardCopy = "/d/mi xogotaboleiro/t.xml", .pageEngine = "/d/vetrolo.swf", .playerTarget = "/d/ruffle"}},
         {TPathRules::Windows(), "C:\\", "a\\b.htm", "vetrolo.swf",
-         {.destination = "C:", .baseName = "a\\b", .pageName = "a\\b.html", .pagePath = "C:\\a\\b.html",
+         {.destination = "C:", .destinationFolder = "C:", .baseName = "a\\b", .pageName = "a\\b.html", .pagePath = "C:\\a\\b.html",
           .pageAddress = "a/b.html", .engineSource = "/p\\vetrolo.swf", .engineTarget = "C:\\vetrolo.swf",
           .questionsFolderName = "a\\bpreg", .boardFolderName = "a\\btaboleiro", .questionsFolder = "C:\\a\\bpreg",
           .boardFolder = "C:\\a\\btaboleiro", .questionsFileName = "q.xml", .boardFileName = "t.xml",
           .questionsCopy = "C:\\a\\bpreg\\q.xml", .boardCopy = "C:\\a\\btaboleiro\\t.xml",
           .pageEngine = "C:\\vetrolo.swf", .playerTarget = "C:\\ruffle"}},
+        // A root destination: the names below it keep one separator, and the folder to open
+        // and flush is the root itself, not an empty path.
+        {TPathRules::Posix(), "/", "xogo.html", "vetrolo.swf",
+         {.destination = "", .destinationFolder = "/", .baseName = "xogo", .pageName = "xogo.html",
+          .pagePath = "/xogo.html", .pageAddress = "xogo.html", .engineSource = "/p/vetrolo.swf",
+          .engineTarget = "/vetrolo.swf", .questionsFolderName = "xogopreg", .boardFolderName = "xogotaboleiro",
+          .questionsFolder = "/xogopreg", .boardFolder = "/xogotaboleiro", .questionsFileName = "q.xml",
+          .boardFileName = "t.xml", .questionsCopy = "/xogopreg/q.xml", .boardCopy = "/xogotaboleiro/t.xml",
+          .pageEngine = "/vetrolo.swf", .playerTarget = "/ruffle"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.gameName);
@@ -608,6 +617,7 @@ TEST(GameNamesTest, FromTheInputsAlone)
         const TGameNames n = GameNames(in);
         const TGameNames& e = c.expected;
         EXPECT_EQ(n.destination, e.destination);
+        EXPECT_EQ(n.destinationFolder, e.destinationFolder);
         EXPECT_EQ(n.baseName, e.baseName);
         EXPECT_EQ(n.pageName, e.pageName);
         EXPECT_EQ(n.pagePath, e.pagePath);

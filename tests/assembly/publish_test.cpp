@@ -285,6 +285,7 @@ TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
     ASSERT_GE(child, 0);
     if (child == 0) {
         const rlimit limit{1 << 20, 1 << 20};
+        ::signal(SIGXFSZ, SIG_DFL); // killed by the system, whatever the test runner set
         ::setrlimit(RLIMIT_FSIZE, &limit);
         TPublishReport report;
         try {

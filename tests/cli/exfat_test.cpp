@@ -159,6 +159,7 @@ TEST_F(ExFat, AKilledRunLeavesNothingOnceRunAgain)
     ASSERT_GE(child, 0);
     if (child == 0) {
         const rlimit limit{1 << 20, 1 << 20};
+        ::signal(SIGXFSZ, SIG_DFL); // killed by the system, whatever the test runner set
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
