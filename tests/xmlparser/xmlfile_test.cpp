@@ -2,6 +2,7 @@
 // load of any kind replaces everything an earlier load left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,7 +27,11 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("quelvor-xmlfile-" + std::to_string(::getpid()) + "-" + info->name());
+        // A case of a parameterised test is named "Name/N": one folder, not a folder in a
+        // folder that TearDown would leave behind.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("quelvor-xmlfile-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
