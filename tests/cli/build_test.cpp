@@ -17,25 +17,6 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
-// Every file below a folder, by its path relative to the folder.
-std::map<std::string, std::string> filesUnder(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
 std::vector<std::string> sampleArgs(const std::string& dest)
 {
     return {"build", "--questions", kSample + "preguntas.xml", "--board", kSample + "taboleiro.xml", "--dest", dest};
@@ -63,9 +44,9 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
                              "botonpreguntas.png", "marco.png", "peza1.png", "peza2.png"})
         expected[std::string("xogotaboleiro/") + name] = ReadFile(kSample + "media/" + name);
     EXPECT_EQ(expected["vetrolo.swf"].substr(0, 3), "FWS") << "the stand-in engine lies beside the program";
-    EXPECT_EQ(filesUnder(dest), expected);
+    EXPECT_EQ(FilesUnder(dest), expected);
 
-    const std::vector<std::string> lines = linesOf(r.out);
+    const std::vector<std::string> lines = LinesOf(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "destination \"" + dest.string() + "\"");
     EXPECT_EQ(lines.back(), "page \"" + dest.string() + "/xogo.html\"");
@@ -81,7 +62,7 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
     const CliResult again = RunCli(sampleArgs(dest.string()));
     EXPECT_EQ(again.status, 0);
     EXPECT_NE(again.out.find("kept engine already in the destination\n"), std::string::npos) << again.out;
-    EXPECT_EQ(filesUnder(dest), expected);
+    EXPECT_EQ(FilesUnder(dest), expected);
 }
 
 // A fresh machine, a container or a chroot starts with no locale at all; the sample game's
@@ -103,7 +84,7 @@ TEST(CliBuild, SampleGameIsTheSameWithoutAnyLocale)
         const CliResult r = RunCli(args, environment);
         ASSERT_EQ(r.status, 0) << name << '\n' << r.out << r.err;
         EXPECT_EQ(r.err, "") << name;
-        games[name] = filesUnder(dest);
+        games[name] = FilesUnder(dest);
         std::string report = r.out;
         for (std::size_t at; (at = report.find(dest.string())) != std::string::npos;)
             report.replace(at, dest.string().size(), "DEST");
@@ -146,7 +127,7 @@ TEST(CliBuild, MissingMediaIsReportedAndTheGameStillMade)
     const CliResult r = RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "d").string()});
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.out.find("incomplete game\n"), std::string::npos) << r.out;
-    const std::vector<std::string> lines = linesOf(r.out);
+    const std::vector<std::string> lines = LinesOf(r.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "missing \"" + (dir.path() / "none.wav").string() + "\""), lines.end())
         << r.out;
     EXPECT_EQ(r.out.find("missing \"" + dir.path().string() + "/\""), std::string::npos) << "a folder entry is no miss";
@@ -193,7 +174,7 @@ TEST(CliBuild, AnIncompleteGameExitsThree)
         fs::create_directory(dir.path() / "d");
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.status, 3) << r.out << r.err;
-        const std::vector<std::string> lines = linesOf(r.out);
+        const std::vector<std::string> lines = LinesOf(r.out);
         EXPECT_NE(std::find(lines.begin(), lines.end(), inDir(c.line)), lines.end()) << r.out;
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "incomplete game");

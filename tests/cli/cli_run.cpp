@@ -45,17 +45,34 @@ std::string ScratchDir::write(const std::string& name, const std::string& bytes)
     return p.string();
 }
 
+std::map<std::string, std::string> FilesUnder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 namespace {
 
-CliResult runCli(const std::vector<std::string>& args, char* const* environment)
+// Runs a program (looked up on PATH when its name has no slash) with no shell between, its
+// input empty and its output in files rather than pipes, so a program that writes much
+// cannot block; standard error goes to `errPath`, or with the output when that is empty.
+// Its exit status, or -1 when it did not exit normally; throws when it cannot start.
+int spawnAndWait(const std::vector<std::string>& args, char* const* environment, const std::string& outPath,
+                 const std::string& errPath)
 {
-    // Output goes to files rather than pipes, so a program that writes much cannot block.
-    const ScratchDir capture;
-    const std::string outPath = (capture.path() / "stdout").string();
-    const std::string errPath = (capture.path() / "stderr").string();
-
-    std::vector<std::string> argv{QUELVOR_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv = args;
     std::vector<char*> cargv;
     for (std::string& a : argv)
         cargv.push_back(a.data());
@@ -65,20 +82,33 @@ CliResult runCli(const std::vector<std::string>& args, char* const* environment)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environment);
+    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error(std::string("cannot start ") + QUELVOR_CLI_PATH);
+        throw std::runtime_error(args[0] + ": cannot run it");
 
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0)
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
 
+CliResult runCli(const std::vector<std::string>& args, char* const* environment)
+{
+    const ScratchDir capture;
+    const std::string outPath = (capture.path() / "stdout").string();
+    const std::string errPath = (capture.path() / "stderr").string();
+    std::vector<std::string> argv{QUELVOR_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
     CliResult result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.status = spawnAndWait(argv, environment, outPath, errPath);
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
@@ -102,27 +132,12 @@ int RunProgram(const std::vector<std::string>& args, std::string& output)
 {
     const ScratchDir capture;
     const std::string outPath = (capture.path() / "output").string();
-    std::vector<std::string> argv = args;
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        output = args[0] + ": cannot run it";
+    try {
+        const int status = spawnAndWait(args, environ, outPath, "");
+        output = ReadFile(outPath);
+        return status;
+    } catch (const std::runtime_error& e) {
+        output = e.what();
         return -1;
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    output = ReadFile(outPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ struct CliResult {
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// Every regular file below a folder, by its path relative to the folder, with its content.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder);
+
+// The lines of a text, without their newlines; a last line without one counts too.
+std::vector<std::string> LinesOf(const std::string& text);
 
 // Runs quelvor-cli with these arguments (no shell between), and waits for it. It gets this
 // process's environment, or exactly `environment` ("NAME=value" texts) when one is given.

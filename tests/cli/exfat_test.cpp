@@ -25,15 +25,6 @@ namespace {
 
 const std::string kSample = QUELVOR_EXAMPLES_DIR "/mostra/";
 
-std::map<std::string, std::string> filesUnder(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
 // Every name below `folder` that one of our runs gives a file while writing it.
 std::vector<std::string> temporariesUnder(const fs::path& folder)
 {
@@ -76,7 +67,7 @@ TEST_F(ExFat, TheSampleGameIsAsOnALinuxDisk)
     ASSERT_EQ(there.status, 0) << there.out;
     const CliResult onStick = build(kSample + "preguntas.xml", kSample + "taboleiro.xml", stick(), {"--with-player"});
     ASSERT_EQ(onStick.status, 0) << onStick.out;
-    EXPECT_EQ(filesUnder(stick()), filesUnder(linuxDisk));
+    EXPECT_EQ(FilesUnder(stick()), FilesUnder(linuxDisk));
     EXPECT_TRUE(temporariesUnder(stick()).empty());
 }
 

@@ -33,15 +33,6 @@ const char* const kDriverSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xs:schema>
 )";
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
 // Every href="..." of a <file> element, as written.
 std::vector<std::string> fileHrefs(const std::string& manifest)
 {
@@ -152,7 +143,7 @@ TEST_F(ScormManifest, ListsEveryFileOfThePackage)
     std::string listing;
     ASSERT_EQ(RunProgram({"unzip", "-Z1", package_.string()}, listing), 0) << listing;
     std::set<std::string> files;
-    for (const std::string& name : linesOf(listing))
+    for (const std::string& name : LinesOf(listing))
         if (!name.empty() && name.back() != '/' && name != "imsmanifest.xml")
             files.insert(name);
     const std::vector<std::string> hrefs = fileHrefs(manifest_);

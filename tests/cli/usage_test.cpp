@@ -13,22 +13,13 @@
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The usage text by section, named as the manual page names them: the "usage:" lines are
 // the SYNOPSIS, and each line such as "exit status:" opens a section (EXIT STATUS).
 std::map<std::string, std::vector<std::string>> usageSections(const std::string& usage)
 {
     std::map<std::string, std::vector<std::string>> sections;
     std::string current = "SYNOPSIS";
-    for (std::string line : linesOf(usage)) {
+    for (std::string line : LinesOf(usage)) {
         if (!line.empty() && line[0] != ' ' && line.back() == ':' && line.rfind("usage: ", 0) != 0) {
             current.clear();
             for (char c : line.substr(0, line.size() - 1))
@@ -59,7 +50,7 @@ std::map<std::string, std::vector<std::string>> renderedSections(const std::stri
 
     std::map<std::string, std::vector<std::string>> sections;
     std::string current;
-    for (const std::string& line : linesOf(text)) {
+    for (const std::string& line : LinesOf(text)) {
         if (line.empty())
             continue;
         if (line[0] != ' ')
