@@ -96,6 +96,18 @@ QString GalicianGameNameFault(const QString& name, TGameNameFault fault)
                QStringLiteral("» non pode levar «/», «\\» nin «:», porque con eles o xogo quedaría fóra do cartafol de "
                               "destino. Escolla outro nome.");
     case TGameNameFault::NoName: break;
+    case TGameNameFault::Control:
+        return QStringLiteral("O nome do xogo «") + name +
+               QStringLiteral("» leva un carácter de control (un salto de liña, un tabulador), que estragaría a páxina "
+                              "do xogo. Escolla outro nome.");
+    case TGameNameFault::NotUtf8:
+        return QStringLiteral("O nome do xogo «") + name +
+               QStringLiteral("» non é texto UTF-8, como di a páxina do xogo que é o seu. Escolla outro nome.");
+    case TGameNameFault::TooLong:
+        return QStringLiteral("O nome do xogo «") + name +
+               QStringLiteral("» é demasiado longo: os nomes da súa páxina e dos seus cartafoles pasarían de %1 bytes, "
+                              "máis do que garda un disco. Escolla un nome máis curto.")
+                   .arg(MaxFileNameBytes);
     }
     return QStringLiteral("O nome do xogo «") + name +
            QStringLiteral("» non lle deixa ningún nome ao xogo: antes da extensión ten que haber algo que non sexa "

@@ -451,11 +451,28 @@ private:
 
 } // namespace
 
+namespace {
+
+std::string gameNameMessage(const std::string& name, TGameNameFault fault)
+{
+    const std::string quoted = "The game name \"" + name + "\"";
+    switch (fault) {
+    case TGameNameFault::Separator:
+        return quoted + " holds \"/\", \"\\\" or \":\", which would put the game outside its destination";
+    case TGameNameFault::NoName: break;
+    case TGameNameFault::Control: return quoted + " holds a control character (a newline, a tab), which would break its page";
+    case TGameNameFault::NotUtf8: return quoted + " is not UTF-8 text, as its page says it is";
+    case TGameNameFault::TooLong:
+        return quoted + " is too long: the names of its page and folders would pass " +
+               std::to_string(MaxFileNameBytes) + " bytes, more than a disk holds";
+    }
+    return quoted + " leaves the game without a name of its own";
+}
+
+} // namespace
+
 EGameNameError::EGameNameError(std::string name, TGameNameFault fault)
-    : std::runtime_error(fault == TGameNameFault::Separator
-                             ? "The game name \"" + name + "\" holds \"/\", \"\\\" or \":\", which would put the game outside its destination"
-                             : "The game name \"" + name + "\" leaves the game without a name of its own"),
-      name_(std::move(name)), fault_(fault)
+    : std::runtime_error(gameNameMessage(name, fault)), name_(std::move(name)), fault_(fault)
 {
 }
 

@@ -1,8 +1,10 @@
 #include "namerules.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
+#include "gamenames.h"
 #include "pathrules.h"
 
 namespace {
@@ -68,6 +70,14 @@ std::optional<TGameNameFault> GameNameFault(std::string_view gameName)
     for (const std::string& name : {base, page})
         if (name.empty() || name == "." || name == "..")
             return TGameNameFault::NoName;
+    if (std::any_of(gameName.begin(), gameName.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
+        return TGameNameFault::Control;
+    if (!ValidUtf8(gameName))
+        return TGameNameFault::NotUtf8;
+    // The board folder's suffix is the longer one: the page and both folders fit, or none is made.
+    const std::size_t suffix = std::max(std::string_view(BoardFolderSuffix).size(), std::string_view(".html").size());
+    if (base.size() + suffix > MaxFileNameBytes || page.size() > MaxFileNameBytes)
+        return TGameNameFault::TooLong;
     return std::nullopt;
 }
 
@@ -79,4 +89,36 @@ std::string CutExtension(std::string_view gameName)
     if (extension.empty() || folded == ".HTML" || folded == ".HTM")
         return {};
     return extension;
+}
+
+bool ValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b < 0x80)
+            length = 1;
+        else if (b >= 0xC2 && b <= 0xDF)
+            length = 2;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            lo = b == 0xE0 ? 0xA0 : 0x80;
+            hi = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            lo = b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return false;
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
 }

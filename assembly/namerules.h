@@ -32,11 +32,21 @@ std::optional<TStickProblem> StickRefuses(std::string_view fileName);
 // web host, in a virtual classroom or in the preview.
 std::optional<char> WebBreaks(std::string_view fileName);
 
+// Whether `text` is UTF-8 throughout, overlong forms and surrogates refused: the page says
+// it is, and a zip marks its names so.
+bool ValidUtf8(std::string_view text);
+
 // Why a game name is refused before anything is written.
 enum class TGameNameFault {
     Separator, // it holds / \ or :, which would pick another folder than the destination
     NoName,    // its base name or its page name is empty, "." or ".."
+    Control,   // it holds a control character (a newline, a tab), which would break the page
+    NotUtf8,   // it is not UTF-8, as the page says its text is
+    TooLong,   // a name made of it (the page, a media folder) is longer than a disk holds
 };
+
+// The longest file name a disk holds, in bytes (Linux's; exFAT's 255 characters are more).
+inline constexpr std::size_t MaxFileNameBytes = 255;
 
 std::optional<TGameNameFault> GameNameFault(std::string_view gameName);
 // The characters a game name cannot hold, as the messages name them.

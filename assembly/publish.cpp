@@ -13,6 +13,7 @@
 #include "gameinputs.h"
 #include "markup.h"
 #include "mediakind.h"
+#include "namerules.h"
 #include "pageinsertion.h"
 #include "playerfiles.h"
 #include "xmlfileread.h"
@@ -29,39 +30,6 @@ bool inside(const fs::path& folder, const fs::path& path)
 {
     const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return folderEnd == folder.end() && pathAt != path.end();
-}
-
-// Whether `text` is UTF-8 throughout, overlong forms and surrogates refused.
-bool validUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b < 0x80)
-            length = 1;
-        else if (b >= 0xC2 && b <= 0xDF)
-            length = 2;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            lo = b == 0xE0 ? 0xA0 : 0x80;
-            hi = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            lo = b == 0xF0 ? 0x90 : 0x80;
-            hi = b == 0xF4 ? 0x8F : 0xBF;
-        } else
-            return false;
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // One entry of the package: a file on disk, bytes made here, or a folder.
@@ -219,7 +187,7 @@ private:
         case TFileKind::Other:
         case TFileKind::Unreadable: report_.notFiles.push_back(path.string()); return;
         }
-        if (!validUtf8(relative)) {
+        if (!ValidUtf8(relative)) {
             report_.badNames.push_back(path.string());
             return;
         }
@@ -244,7 +212,7 @@ private:
                 missing(path.string() + "/");
             return;
         }
-        if (!validUtf8(relative)) {
+        if (!ValidUtf8(relative)) {
             report_.badNames.push_back(path.string());
             return;
         }

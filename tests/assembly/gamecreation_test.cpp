@@ -180,6 +180,10 @@ std::map<std::string, std::string> engineVariables(const std::string& page)
 // as typed, and the report says what it needs to.
 TEST_F(GameCreation, GameNamesAreWrittenOrRefused)
 {
+    const std::string longest246(246, 'x'), tooLong247(247, 'x'), longest246Page = longest246 + ".html";
+    const char* const kLongest246 = longest246.c_str();
+    const char* const kLongest246Page = longest246Page.c_str();
+    const char* const kTooLong247 = tooLong247.c_str();
     struct TCase {
         const char* name;
         std::optional<TGameNameFault> refused;
@@ -200,6 +204,12 @@ TEST_F(GameCreation, GameNamesAreWrittenOrRefused)
         {"a=b", std::nullopt, "a=b.html", "a=b", ""},
         {"mi xogo", std::nullopt, "mi xogo.html", "mi xogo", ""},
         {"Unidade 3.2", std::nullopt, "Unidade 3.html", "Unidade 3", "cut"},
+        {"dous\nrenglóns", TGameNameFault::Control, "", "", ""},
+        {"tab\tulado", TGameNameFault::Control, "", "", ""},
+        {"caf\xe9", TGameNameFault::NotUtf8, "", "", ""},
+        // The board folder adds 9 bytes to the base name: 246 fit in 255, 247 do not.
+        {kLongest246, std::nullopt, kLongest246Page, kLongest246, ""},
+        {kTooLong247, TGameNameFault::TooLong, "", "", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +233,9 @@ TEST_F(GameCreation, GameNamesAreWrittenOrRefused)
         }
         CreateGame(in, report);
         const std::string base = c.base;
-        EXPECT_EQ(FolderNames(d), (std::vector<std::string>{std::string(c.page), base + "preg", base + "taboleiro",
-                                                            "vetrolo.swf"}));
+        std::vector<std::string> written{std::string(c.page), base + "preg", base + "taboleiro", "vetrolo.swf"};
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(FolderNames(d), written);
         const std::map<std::string, std::string> variables = engineVariables(ReadTestFile(d / c.page));
         EXPECT_EQ(variables, (std::map<std::string, std::string>{{"xogo", base + "taboleiro/taboleiro.xml"},
                                                                  {"preguntas", base + "preg/preguntas.xml"}}));
