@@ -37,6 +37,8 @@ QString GalicianReason(const TFailureReason& reason)
     case TFailureKind::GameXMLCopy: return QStringLiteral("no seu lugar vai a copia do arquivo XML do xogo");
     case TFailureKind::NotRegularFile: return QStringLiteral("non é un arquivo normal");
     case TFailureKind::FolderInTheWay: return QStringLiteral("no seu lugar hai un cartafol");
+    case TFailureKind::LinkInTheWay:
+        return QStringLiteral("no seu lugar hai unha ligazón simbólica, que leva fóra do cartafol de destino");
     case TFailureKind::NotFound: return QStringLiteral("non existe o arquivo ou algún cartafol do camiño");
     case TFailureKind::NoSpace: return QStringLiteral("non queda espazo no disco");
     case TFailureKind::PermissionDenied: return QStringLiteral("non hai permiso");

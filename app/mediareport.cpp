@@ -64,6 +64,9 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         missing << q(path);
     if (!report.pageEngineMissing.empty())
         missing << q(report.pageEngineMissing) + QStringLiteral(" (o motor que carga a páxina do xogo)");
+    QStringList notFlash;
+    if (!report.engineNotFlash.empty())
+        notFlash << q(report.engineNotFlash) + QStringLiteral(" (o motor que carga a páxina do xogo)");
     QStringList folders;
     for (const TFolderEntry& folder : report.folders)
         folders << q(folder.entry) + (folder.emptyName ? QStringLiteral(" (nome baleiro)") : QString());
@@ -74,6 +77,11 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     for (const TCopyFailure& failure : report.failed)
         failed << q(failure.source) + QStringLiteral(" → ") + q(failure.target) + QStringLiteral(" (") +
                       GalicianReason(failure.reason) + QLatin1Char(')');
+    for (const TUnmadeFolder& folder : report.unmadeFolders)
+        failed << q(folder.folder) + QStringLiteral(" (") + GalicianReason(folder.reason) +
+                      (folder.notCopied == 1 ? QStringLiteral("; non se copiou nel 1 arquivo")
+                                             : QStringLiteral("; non se copiaron nel %1 arquivos").arg(folder.notCopied)) +
+                      QLatin1Char(')');
     QStringList twins;
     for (const TCaseTwin& twin : report.caseTwins)
         twins << q(twin.dropped) + QStringLiteral(" (como ") + q(twin.kept) + QLatin1Char(')');
@@ -105,13 +113,17 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
                       ? QStringLiteral("Substituíuse unha páxina do mesmo nome que non era dun xogo: ")
                       : QStringLiteral("Substituíuse a páxina doutro xogo do mesmo nome: ")) +
                      q(report.pagePath);
+    if (report.engineKeptDiffers)
+        notes << QStringLiteral("No cartafol de destino xa había un motor, distinto do escollido, e non se substituíu: "
+                                "o xogo carga o que había. Para usar o escollido, borre antes ") +
+                     q(report.engineTarget) + QLatin1Char('.');
     if (report.cancelled)
         notes << QStringLiteral("Cancelouse antes de rematar: non se copiou o resto nin se escribiu a páxina de inicio do xogo.");
     if (report.flushFailure)
         notes << QStringLiteral("Non se puido asegurar que o xogo quedase gardado no disco (") +
                      GalicianReason(*report.flushFailure) + QStringLiteral(").");
 
-    const QStringList* const lists[] = {&wrongRoot, &notLoaded, &noAttributes, &missing, &folders, &outside, &failed,
+    const QStringList* const lists[] = {&wrongRoot, &notLoaded, &noAttributes, &missing, &notFlash, &folders, &outside, &failed,
                                         &twins, &caseNamesakes, &replaced, &unloadable, &misnamed, &stick, &web};
     std::size_t total = 0;
     for (const QStringList* list : lists)
@@ -138,7 +150,9 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     listSome(lines, QStringLiteral("Estes nomes son de cartafoles, non de arquivos, así que non se copiou nada por eles:"),
              folders, room);
     listSome(lines, QStringLiteral("Estes arquivos están fóra do cartafol do arquivo XML:"), outside, room);
-    listSome(lines, QStringLiteral("Non se puideron copiar estes arquivos:"), failed, room);
+    listSome(lines, QStringLiteral("Estes motores non son películas Flash, así que o xogo non pode comezar:"), notFlash,
+             room);
+    listSome(lines, QStringLiteral("Non se puideron copiar estes arquivos ou crear estes cartafoles:"), failed, room);
     listSome(lines,
              QStringLiteral("Non se copiaron estes arquivos porque só se diferencian doutro nas maiúsculas e minúsculas:"),
              twins, room);

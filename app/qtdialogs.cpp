@@ -291,7 +291,9 @@ public:
         : dialog_(label, QStringLiteral("Cancelar"), 0, 1000, parent)
     {
         dialog_.setWindowTitle(title);
-        dialog_.setWindowModality(Qt::WindowModal);
+        // Not modal: the window must still take its close button, which stops the work and
+        // then closes it; while the work runs its handlers start nothing.
+        dialog_.setWindowModality(Qt::NonModal);
         // Quick work shows nothing at all.
         dialog_.setMinimumDuration(500);
         dialog_.setAutoClose(false);

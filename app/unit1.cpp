@@ -575,6 +575,15 @@ void TForm1::showFilesOf(TXMLRow& row)
 {
     if (!row.check)
         return;
+    // A file that did not load, or is of the other kind, lists nothing: its state is the answer.
+    if (row.check->read.outcome == TXMLPickOutcome::NotLoaded || row.check->read.outcome == TXMLPickOutcome::WrongRoot) {
+        const TRowState state = XMLRowState(*row.check, row.kind);
+        showMessage(state.text + QStringLiteral(": ") + row.path +
+                        QStringLiteral("\n\nNon se buscaron os arquivos que nomea. Corríxao e escóllao de novo, ou "
+                                       "garde os cambios: Quelvor leo outra vez."),
+                    TMessageIcon::Warning);
+        return;
+    }
     dialogs_.ShowGameFiles(this, QStringLiteral("Arquivos do xogo: ") + QFileInfo(row.path).fileName(),
                            GameFileRows(*row.check));
 }

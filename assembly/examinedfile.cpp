@@ -1,5 +1,8 @@
 #include "examinedfile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -132,4 +135,22 @@ std::string_view TExaminedFile::Head()
     }
     head_->resize(static_cast<std::size_t>(got));
     return *head_;
+}
+
+bool SameBytes(TExaminedFile& a, TExaminedFile& b)
+{
+    if (a.Kind() != TFileKind::Regular || b.Kind() != TFileKind::Regular || a.Status().st_size != b.Status().st_size)
+        return false;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<char> left(kChunk), right(kChunk);
+    for (long long at = 0;;) {
+        const long got = a.ReadAt(at, left.data(), kChunk);
+        if (got < 0 || b.ReadAt(at, right.data(), static_cast<std::size_t>(got)) != got)
+            return false;
+        if (got == 0)
+            return true;
+        if (!std::equal(left.begin(), left.begin() + got, right.begin()))
+            return false;
+        at += got;
+    }
 }

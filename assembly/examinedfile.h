@@ -76,3 +76,7 @@ private:
     int fd_ = -1;
     std::optional<std::string> head_;
 };
+
+// Whether two files hold the same bytes: both readable regular files of one size whose
+// contents are equal. Read from their start, whatever was read of them before.
+bool SameBytes(TExaminedFile& a, TExaminedFile& b);

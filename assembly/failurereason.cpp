@@ -30,6 +30,7 @@ std::string FailureText(const TFailureReason& reason)
     case TFailureKind::GameXMLCopy: return "the target is the game's copy of its XML file";
     case TFailureKind::NotRegularFile: return "not a regular file";
     case TFailureKind::FolderInTheWay: return "a folder stands where the file goes";
+    case TFailureKind::LinkInTheWay: return "a symbolic link stands there, which leads out of the destination";
     case TFailureKind::NotMedia:
         return "it lies outside the XML file's folder and is no picture, sound or Flash movie, so it is not carried "
                "into the game";

@@ -10,6 +10,7 @@ enum class TFailureKind {
     GameXMLCopy,        // a media file would replace the game's copy of its XML file
     NotRegularFile,     // a pipe, a device or the like, where a file is read or written
     FolderInTheWay,     // a folder stands where the file goes
+    LinkInTheWay,       // a symbolic link stands where a game's folder goes: it leads elsewhere
     NotFound,           // the file or a folder on its path does not exist
     NoSpace,            // the disk, or the user's quota, is full
     PermissionDenied,   // the system refuses access

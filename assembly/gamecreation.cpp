@@ -73,6 +73,7 @@ private:
         report_.destination = names_.destination;
         report_.gameFolder = names_.destinationFolder;
         report_.pagePath = names_.pagePath;
+        report_.engineTarget = names_.engineTarget;
         report_.pageAddress = names_.pageAddress;
         report_.cutExtension = CutExtension(inputs_.gameName);
         rememberSources();
@@ -203,7 +204,14 @@ private:
         }
         TFailureReason reason;
         switch (kindAt(names_.engineTarget, reason)) {
-        case TFileKind::Regular: report_.engineKept = true; return;
+        case TFileKind::Regular: {
+            report_.engineKept = true;
+            // Never replaced; but a teacher who picked another engine must hear that the
+            // game still loads the old one.
+            TExaminedFile kept(names_.engineTarget);
+            report_.engineKeptDiffers = engine.Kind() == TFileKind::Regular && !SameBytes(engine, kept);
+            return;
+        }
         case TFileKind::Missing: engineFaultSaid_ = !copy(engine, names_.engineTarget); return;
         case TFileKind::Folder: reason = Reason(TFailureKind::FolderInTheWay); break;
         case TFileKind::Other:
@@ -214,15 +222,32 @@ private:
     }
 
     // One level, as the game's folders are made; an existing folder is used as it is, less
-    // what a killed run of ours left in it. When it cannot be made, that is the reason each
-    // copy into it fails.
+    // what a killed run of ours left in it. A link in its place leads out of the destination,
+    // and is never written through. A folder that cannot be made is said once, with the
+    // number of copies that were to go into it.
     void makeFolder(const std::string& folder)
     {
         std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+            unmade(folder, Reason(TFailureKind::LinkInTheWay));
+            return;
+        }
         if (!fs::create_directory(folder, ec) && ec)
-            folderFailures_[folder] = ReasonFromError(ec.value());
+            unmade(folder, ReasonForName(ReasonFromError(ec.value()), ExtractFileName(folder, inputs_.rules)));
         else
             RemoveStrayTemporaries(folder);
+    }
+
+    // The folder a target goes into, as the game's folders are named: no trailing separator.
+    std::string folderOf(const std::string& target) const
+    {
+        return ExcludeTrailingSeparator(ExtractFilePath(target, inputs_.rules));
+    }
+
+    void unmade(const std::string& folder, const TFailureReason& reason)
+    {
+        folderFailures_[folder] = report_.unmadeFolders.size();
+        report_.unmadeFolders.push_back({folder, reason, 0});
     }
 
     // The page always loads the engine under its own name beside it: an engine copied under
@@ -231,9 +256,15 @@ private:
     {
         if (engineFaultSaid_)
             return; // once is enough
-        TFailureReason reason;
-        if (kindAt(names_.pageEngine, reason) != TFileKind::Regular)
+        TExaminedFile engine(names_.pageEngine);
+        if (engine.Kind() != TFileKind::Regular) {
             report_.pageEngineMissing = names_.pageEngine;
+            return;
+        }
+        // A picture renamed vetrolo.swf starts no game, however whole the rest is.
+        const std::optional<TMediaKind> kind = MediaKindOf(engine);
+        if (!kind || *kind != TMediaKind::SWF)
+            report_.engineNotFlash = names_.pageEngine;
     }
 
     // The player's files replace those of an earlier copy, so a game always carries the
@@ -253,16 +284,16 @@ private:
 
     // What became of one copy, to be reported where its entry belongs.
     struct TCopyOutcome {
-        enum TWhat { Copied, InPlace, Failed };
+        enum TWhat { Copied, InPlace, Failed, FolderUnmade };
         TWhat what = Failed;
         TFailureReason reason;
     };
 
     TCopyOutcome copyFile(TExaminedFile& source, const std::string& target)
     {
-        const auto folderFailure = folderFailures_.find(fs::path(target).parent_path().string());
+        const auto folderFailure = folderFailures_.find(folderOf(target));
         if (folderFailure != folderFailures_.end())
-            return {TCopyOutcome::Failed, folderFailure->second};
+            return {TCopyOutcome::FolderUnmade, report_.unmadeFolders[folderFailure->second].reason};
         const std::optional<TFileIdentity> targetIdentity = IdentityOf(target);
         if (targetIdentity && targetIdentity != source.Identity() && sources_.count(*targetIdentity) > 0)
             return {TCopyOutcome::Failed, Reason(TFailureKind::SourceOfRun)};
@@ -280,11 +311,7 @@ private:
             return {TCopyOutcome::Copied, {}};
         if (reason.kind == TFailureKind::SameFile)
             return {TCopyOutcome::InPlace, reason};
-        // A stick says "no such file" of a name it cannot hold, which tells nobody anything.
-        const bool refusable = reason.kind == TFailureKind::NotFound || reason.error == EINVAL || reason.error == EILSEQ;
-        if (refusable && StickRefuses(ExtractFileName(target, inputs_.rules)))
-            reason = Reason(TFailureKind::NameRefused);
-        return {TCopyOutcome::Failed, reason};
+        return {TCopyOutcome::Failed, ReasonForName(reason, ExtractFileName(target, inputs_.rules))};
     }
 
     // True when the file was copied.
@@ -294,6 +321,7 @@ private:
         case TCopyOutcome::Copied: report_.copied.push_back({source, target}); return true;
         case TCopyOutcome::InPlace: report_.inPlace.push_back({source, target}); return false;
         case TCopyOutcome::Failed: report_.failed.push_back({source, target, outcome.reason}); return false;
+        case TCopyOutcome::FolderUnmade: ++report_.unmadeFolders[folderFailures_.at(folderOf(target))].notCopied; return false;
         }
         return false;
     }
@@ -385,7 +413,7 @@ private:
             switch (placement.place) {
             case TPlace::Copy: {
                 const TCopyOutcome done = copyFile(source, target);
-                if (done.what == TCopyOutcome::Failed)
+                if (done.what == TCopyOutcome::Failed || done.what == TCopyOutcome::FolderUnmade)
                     placer.Failed(i);
                 outcomes[i] = done.what;
                 say([this, done, entry, target] { record(done, entry, target); });
@@ -444,7 +472,7 @@ private:
     TGameReport& report_;
     const std::string barra_;
     std::set<TFileIdentity> sources_;
-    std::map<std::string, TFailureReason> folderFailures_; // game folders that could not be made
+    std::map<std::string, std::size_t> folderFailures_; // game folders not made, by their unmadeFolders index
     bool engineFaultSaid_ = false;
     TCreateProgress* progress_;
 };
@@ -489,8 +517,9 @@ bool GameComplete(const TGameReport& report)
     const bool xmlComplete = std::all_of(report.xmlProblems.begin(), report.xmlProblems.end(), [](const TXMLFileProblem& p) {
         return p.read.outcome == TXMLPickOutcome::RootWithoutAttributes && p.read.unlisted == 0;
     });
-    return report.missing.empty() && report.failed.empty() && report.missingInputs.empty() && xmlComplete &&
+    return report.missing.empty() && report.failed.empty() && report.unmadeFolders.empty() &&
+           report.missingInputs.empty() && xmlComplete &&
            report.caseTwins.empty() && report.replaced.empty() && report.unloadable.empty() &&
-           report.pageEngineMissing.empty() && report.folders.empty() && report.caseNamesakes.empty() &&
+           report.pageEngineMissing.empty() && report.engineNotFlash.empty() && report.folders.empty() && report.caseNamesakes.empty() &&
            report.webNames.empty() && !report.flushFailure && !report.cancelled;
 }

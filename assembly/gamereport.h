@@ -64,10 +64,19 @@ struct TMediaKindProblem {
     TMediaKind kind; // what its first bytes say
 };
 
+// A game folder (a media folder, the player's) that could not be made or used: no copy into
+// it was tried, and it is said once, of the folder.
+struct TUnmadeFolder {
+    std::string folder;
+    TFailureReason reason;
+    std::size_t notCopied = 0; // the copies that were to go into it
+};
+
 struct TGameReport {
     std::string destination; // as formed: one trailing separator dropped
     std::string gameFolder;  // the same as a folder to open ("/" for the root)
     std::string pagePath;
+    std::string engineTarget; // where the engine is copied, or kept
     std::string pageAddress; // the page below the destination, with "/" between names
     std::vector<TCopyDone> copied;
     // Copies whose target already is their source (a game rebuilt from its own folders): the
@@ -75,6 +84,7 @@ struct TGameReport {
     std::vector<TCopyDone> inPlace;
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
     std::vector<TCopyFailure> failed;
+    std::vector<TUnmadeFolder> unmadeFolders;
     // The engine source, questions file or board file when it is no existing file, so its
     // copy was skipped; also the player's script when the player folder holds none.
     std::vector<std::string> missingInputs;
@@ -91,8 +101,12 @@ struct TGameReport {
     // The engine the page loads, "vetrolo.swf" beside it, when the game folder lacks it (an
     // engine of another name is copied under its own name); else empty.
     std::string pageEngineMissing;
-    // The destination already held the engine target, which is never replaced.
+    // The engine the page loads, when it is no Flash movie by its bytes; else empty.
+    std::string engineNotFlash;
+    // The destination already held the engine target, which is never replaced; and whether
+    // it holds other bytes than the engine picked for this run.
     bool engineKept = false;
+    bool engineKeptDiffers = false;
 
     // Entries that name a folder, or no name at all.
     std::vector<TFolderEntry> folders;
@@ -120,9 +134,11 @@ struct TGameReport {
     bool cancelled = false;
 };
 
-// True when the report names nothing the game lacks or lost: no missing file, failed copy,
+// True when the report names nothing the game lacks or lost: no missing file, failed copy or
+// folder,
 // unscanned XML file, folder entry, letter-case twin or namesake, replaced copy, file the
-// engine cannot load, name a browser cannot ask for, engine missing for the page, or data not
+// engine cannot load, name a browser cannot ask for, engine missing for the page or no Flash
+// movie, or data not
 // known to be on the disk. A kept engine, a copy already in place, a misnamed file that the
 // engine loads all the same, a picture from outside the XML file's folder, a name a USB stick
 // refuses, a cut extension or another game's page replaced is no fault.

@@ -4,6 +4,7 @@
 
 #include "filecopy.h"
 #include "markup.h"
+#include "namerules.h"
 
 std::string corhex(TColor colour)
 {
@@ -84,7 +85,7 @@ void WriteLaunchPage(const TGameNames& names, TColor colour, std::string_view be
     TFailureReason reason;
     bool created = false;
     if (!WriteWholeFile(names.pagePath, text, reason, created))
-        throw ELaunchPageError(names.pagePath, created, reason);
+        throw ELaunchPageError(names.pagePath, created, ReasonForName(reason, names.pageName));
 }
 
 std::string LaunchPageFlashVars(const TGameNames& names)

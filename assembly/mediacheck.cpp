@@ -9,19 +9,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether `entry` lies outside `xmlFolder` once its ".." steps are taken: by its name alone,
-// as an author's file writes it, whatever is on the disk. An empty folder is the current one,
-// where a bare name is looked for.
-bool outsideFolder(const std::string& entry, const std::string& xmlFolder)
+bool startsWith(const fs::path& folder, const fs::path& file)
 {
-    std::error_code ec;
-    const fs::path folder = fs::absolute(xmlFolder.empty() ? fs::path(".") : fs::path(xmlFolder), ec).lexically_normal();
-    const fs::path file = fs::absolute(fs::path(entry), ec).lexically_normal();
     auto f = folder.begin(), e = file.begin();
     for (; f != folder.end() && !f->empty(); ++f, ++e)
         if (e == file.end() || *f != *e)
-            return true;
-    return false;
+            return false;
+    return true;
+}
+
+fs::path absoluteFolder(const std::string& xmlFolder)
+{
+    std::error_code ec;
+    return fs::absolute(xmlFolder.empty() ? fs::path(".") : fs::path(xmlFolder), ec).lexically_normal();
+}
+
+// Whether `entry` lies outside `xmlFolder` once its ".." steps are taken: by its name alone,
+// as an author's file writes it. An empty folder is the current one, where a bare name is
+// looked for.
+bool outsideByName(const std::string& entry, const std::string& xmlFolder)
+{
+    std::error_code ec;
+    return !startsWith(absoluteFolder(xmlFolder), fs::absolute(fs::path(entry), ec).lexically_normal());
+}
+
+// Whether the file `entry` reaches lies outside `xmlFolder` on the disk: a link inside the
+// folder may lead anywhere.
+bool leadsOutside(const std::string& entry, const std::string& xmlFolder)
+{
+    std::error_code folderError, fileError;
+    const fs::path realFolder = fs::canonical(absoluteFolder(xmlFolder), folderError);
+    const fs::path realFile = fs::canonical(fs::path(entry), fileError);
+    return !folderError && !fileError && !startsWith(realFolder, realFile);
 }
 
 } // namespace
@@ -30,7 +49,7 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
                                TExaminedFile& file, const TPathRules& rules)
 {
     TEntryFindings f;
-    f.outside = outsideFolder(entry, xmlFolder);
+    f.outside = outsideByName(entry, xmlFolder);
     const std::string name = ExtractFileName(entry, rules);
     if (entry.size() <= xmlFolder.size()) {
         f.target = TEntryTarget::EmptyName;
@@ -53,6 +72,8 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
         return f;
     case TFileKind::Regular: break;
     }
+    // What is copied is what the name reaches, wherever a link takes it.
+    f.outside = f.outside || leadsOutside(entry, xmlFolder);
     f.kind = MediaKindOf(file);
     if (!f.kind) {
         f.target = TEntryTarget::Unreadable;
@@ -109,6 +130,7 @@ struct TLessIgnoringCase {
 
 TMediaPlacer::TMediaPlacer(const TMediaList& list, const std::string& xmlFile, std::optional<TFileIdentity> xmlIdentity,
                            const TPathRules& rules)
+    : list_(list)
 {
     const int count = list.Count();
     names_.reserve(static_cast<std::size_t>(count));
@@ -157,8 +179,15 @@ TPlacement TMediaPlacer::Place(int i, bool copied, const std::optional<TFileIden
     const bool sameFile = identity && identity == claim->identity;
     if (claim->entry < 0)
         return {sameFile ? TPlace::XMLFileItself : TPlace::XMLCopyName};
-    if (claim->spelling == name)
-        return {TPlace::Namesake, claim->entry, sameFile};
+    if (claim->spelling == name) {
+        // Two copies of one picture, in two folders: whichever stays, the game has it.
+        bool same = sameFile;
+        if (!same) {
+            TExaminedFile mine(list_.Items(i)), theirs(list_.Items(claim->entry));
+            same = SameBytes(mine, theirs);
+        }
+        return {TPlace::Namesake, claim->entry, same};
+    }
     return {TPlace::CaseNamesake, claim->entry, sameFile};
 }
 

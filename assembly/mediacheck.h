@@ -29,7 +29,8 @@ enum class TEntryTarget {
 struct TEntryFindings {
     TEntryTarget target = TEntryTarget::Missing;
     TFailureReason reason; // for Unreadable
-    // Its path lies outside its XML file's folder, through ".." or an absolute name.
+    // Its path lies outside its XML file's folder, through "..", an absolute name, or a
+    // symbolic link that leads out of it.
     bool outside = false;
     // Outside, and by its bytes no picture, sound or Flash movie: a game never carries it.
     bool notCarried = false;
@@ -62,8 +63,8 @@ TTwinFinding CheckCaseTwin(const TCaseTwin& twin);
 
 // Where each entry of one media folder goes. Only one file of a name fits in the folder,
 // letter case ignored: of entries whose file names are the same the later in list order
-// stays; of names that differ in letter case alone the first stays and the others are not
-// copied; none may take the name of the XML file's own copy. Entries are examined in Order(),
+// stays (no fault when both hold the same bytes); of names that differ in letter case alone
+// the first stays and the others are not copied; none may take the name of the XML file's own copy. Entries are examined in Order(),
 // one at a time, so that no file the run writes is ever written over by the run itself.
 enum class TPlace {
     Copy,         // copied under its file name
@@ -77,7 +78,8 @@ enum class TPlace {
 struct TPlacement {
     TPlace place = TPlace::NotCopied;
     int other = -1;        // the entry whose copy has the name, for the two namesakes
-    bool sameFile = false; // a namesake that is the very file `other` is: nothing is lost
+    // A namesake that is the very file `other` is, or holds the same bytes: nothing is lost.
+    bool sameFile = false;
 };
 
 class TMediaPlacer {
@@ -100,6 +102,7 @@ private:
         int entry = -1; // -1: the XML file's copy
         std::optional<TFileIdentity> identity;
     };
+    const TMediaList& list_;
     std::vector<int> order_;
     std::vector<std::string> names_; // each entry's file name
     std::vector<std::optional<TClaim>> claims_; // by the folded name's group

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 
 #include "gamenames.h"
 #include "pathrules.h"
@@ -121,4 +122,10 @@ bool ValidUtf8(std::string_view text)
         i += length;
     }
     return true;
+}
+
+TFailureReason ReasonForName(const TFailureReason& reason, std::string_view fileName)
+{
+    const bool refusable = reason.kind == TFailureKind::NotFound || reason.error == EINVAL || reason.error == EILSEQ;
+    return refusable && StickRefuses(fileName) ? Reason(TFailureKind::NameRefused) : reason;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "failurereason.h"
+
 // Why a USB stick (exFAT, FAT) or a Windows disk cannot hold a file of some name.
 enum class TStickRefusal {
     Character,        // it holds one of \ : * ? " < > |
@@ -26,6 +28,11 @@ struct TStickProblem {
 
 // What a stick refuses in `fileName` (one name, no folders), if anything; the first fault.
 std::optional<TStickProblem> StickRefuses(std::string_view fileName);
+
+// A write of `fileName` that failed for `reason`: a stick says "no such file" or "invalid
+// argument" of a name it cannot hold, which tells nobody anything, so a name the stick
+// refuses makes the reason NameRefused; any other reason stays.
+TFailureReason ReasonForName(const TFailureReason& reason, std::string_view fileName);
 
 // The first of # ? % in `fileName`: a browser asks for "a#b.png" as "a", for "que?.png" as
 // "que", and takes "50%.png" for a broken escape, so such a file never reaches the game on a

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "filearguments.h"
 #include "gamecreation.h"
 #include "markup.h"
 #include "mediakindtext.h"
@@ -70,7 +71,10 @@ void printReport(const TGameReport& report, std::ostream& out)
     for (const TCopyDone& copy : report.inPlace)
         out << "in place " << Quote(copy.target) << '\n';
     if (report.engineKept)
-        out << "kept engine already in the destination\n";
+        out << "kept engine already in the destination"
+            << (report.engineKeptDiffers ? ", which differs from the engine given: the game loads the one it kept"
+                                         : "")
+            << '\n';
     for (const TXMLFileProblem& problem : report.xmlProblems)
         if (problem.read.outcome != TXMLPickOutcome::RootWithoutAttributes || problem.read.unlisted > 0)
             out << whyNotScanned(problem) << '\n';
@@ -85,6 +89,9 @@ void printReport(const TGameReport& report, std::ostream& out)
     for (const TCopyFailure& failure : report.failed)
         out << "failed " << Quote(failure.source) << ' ' << Quote(failure.target) << ' '
             << Quote(FailureText(failure.reason)) << '\n';
+    for (const TUnmadeFolder& folder : report.unmadeFolders)
+        out << "folder not made " << Quote(folder.folder) << ": " << FailureText(folder.reason) << " ("
+            << folder.notCopied << (folder.notCopied == 1 ? " file" : " files") << " not copied into it)\n";
     for (const TCaseTwin& twin : report.caseTwins)
         out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
             << '\n';
@@ -100,6 +107,8 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "name " << WebWarning(name.name, name.character) << '\n';
     if (!report.pageEngineMissing.empty())
         out << "not found " << Quote(report.pageEngineMissing) << ": the engine the page loads\n";
+    if (!report.engineNotFlash.empty())
+        out << "not a Flash movie " << Quote(report.engineNotFlash) << ": the engine the page loads\n";
     for (const TReplacedCopy& copy : report.replaced)
         out << "replaced " << Quote(copy.target) << ": the copy of " << Quote(copy.earlier) << " by that of "
             << Quote(copy.later) << '\n';
@@ -143,8 +152,8 @@ int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
         return usage(err, "--colour takes six hexadecimal digits, RRGGBB");
 
     TGameInputs inputs;
-    inputs.questionsFile = options["--questions"];
-    inputs.boardFile = options["--board"];
+    inputs.questionsFile = XMLFileArgument(options["--questions"]);
+    inputs.boardFile = XMLFileArgument(options["--board"]);
     inputs.engine = options["--engine"];
     inputs.gameName = options["--name"];
     inputs.destination = options["--dest"];

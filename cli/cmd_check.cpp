@@ -6,6 +6,7 @@
 // cannot take, or that another of the game's files takes the place of. What it finds is what
 // a build of the file finds: the rules are the build's own.
 #include "commands.h"
+#include "filearguments.h"
 #include "loadreport.h"
 #include "mediakindtext.h"
 #include "namestext.h"
@@ -72,7 +73,7 @@ void printFindings(const std::string& file, const TMediaEntryCheck& e, std::ostr
 // True when the file loads and a game built from it can be complete.
 bool checkFile(const std::string& file, std::ostream& out)
 {
-    const TXMLFileCheck check = CheckXMLFile(file);
+    const TXMLFileCheck check = CheckXMLFile(XMLFileArgument(file));
     switch (check.read.outcome) {
     case TXMLPickOutcome::NotLoaded: PrintLoadError(file, check.read, out); return false;
     case TXMLPickOutcome::WrongRoot:

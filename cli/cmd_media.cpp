@@ -1,5 +1,6 @@
 // quelvor-cli media FILE: the media list a pick of FILE gives the window.
 #include "commands.h"
+#include "filearguments.h"
 #include "medialist.h"
 #include "quoting.h"
 #include "xmlfileread.h"
@@ -13,7 +14,7 @@ int RunMedia(const Args& args, std::ostream& out, std::ostream& err)
     const std::string& file = args[0];
     TXMLDoc doc;
     TMediaList list;
-    const TXMLRead read = ReadXMLFile(doc, file, std::nullopt, list);
+    const TXMLRead read = ReadXMLFile(doc, XMLFileArgument(file), std::nullopt, list);
     if (read.fileError) {
         err << "quelvor-cli: " << read.error << '\n';
         return 2;

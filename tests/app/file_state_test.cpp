@@ -114,11 +114,14 @@ TEST_F(FileStateTest, AnEditedFileIsReadAgain)
     const std::string d = Folder(QStringLiteral("xogo"));
     EXPECT_EQ(FilesNamedBy("estadopreg"), (std::vector<std::string>{d + "imaxes/gato.png", d + "sons/ola.mp3"}));
 
-    // Gone: as a pick of a missing file says, but on the row, without a box to close.
+    // Gone: said on the row, without a box to close; a click on it says why nothing is listed.
     ASSERT_TRUE(QFile::remove(file));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("Erro no arquivo"); }, 1000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("Non existe"); }, 1000))
         << State("estadopreg").toStdString();
     EXPECT_TRUE(dialogs.messages.empty());
+    Button("estadopreg")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Non existe: ") + file)) << dialogs.messages[0].text.toStdString();
 }
 
 // "Crear xogo" never builds from a stale list: a file changed since it was read is read again

@@ -56,7 +56,7 @@ TEST(MediaReportTest, ListsTheFirstTwentyAndCountsTheRest)
         QStringLiteral("  /x/falta0.png"),
         QStringLiteral("  /x/falta1.png"),
         QString(),
-        QStringLiteral("Non se puideron copiar estes arquivos:"),
+        QStringLiteral("Non se puideron copiar estes arquivos ou crear estes cartafoles:"),
         QStringLiteral("  /x/f0.mp3 → /d/f0.mp3 (non queda espazo no disco)"),
     };
     EXPECT_EQ(lines, expected);

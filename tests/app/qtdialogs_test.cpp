@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -361,6 +362,24 @@ TEST(TColorTest, RedIsTheLowestByte)
     EXPECT_EQ(ToQColor(0xFF0000), QColor(0, 0, 255));
     EXPECT_EQ(FromQColor(QColor(1, 2, 3)), 0x030201u);
     EXPECT_EQ(FromQColor(ToQColor(0xA4A0A0)), 0xA4A0A0u);
+}
+
+// The progress of long work blocks nothing: the window behind it must still take its close
+// button (a window blocked by a modal dialog never hears of it), which stops the work.
+TEST(QtProgressTest, LeavesTheWindowFreeToBeClosed)
+{
+    QWidget window;
+    window.show();
+    TQtDialogs dialogs;
+    const std::unique_ptr<TProgressView> view = dialogs.ShowProgress(&window, QStringLiteral("Crear xogo"), QStringLiteral("Copiando…"));
+    auto* dialog = window.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the progress dialog blocks the window";
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Copiando…"));
+    EXPECT_FALSE(view->Cancelled());
 }
 
 } // namespace

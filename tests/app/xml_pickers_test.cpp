@@ -133,12 +133,23 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
         const std::string wantFolder = c.cancel ? Folder(QStringLiteral("antes")) : Folder(QStringLiteral("agora"));
         // The row's files are those named in the one picked last, from its folder.
         EXPECT_EQ(Line(picker.edit)->text(), wantPath);
-        // The list, as the row's files show it: each the picked file's folder and a name.
-        std::vector<std::string> wantList;
-        if (c.cancel || c.scanned)
+        // The list, as the row's files show it: each the picked file's folder and a name. A
+        // file that was not scanned lists nothing: a click on its row says why instead.
+        const std::size_t messagesBefore = dialogs.messages.size();
+        if (c.cancel || c.scanned) {
+            std::vector<std::string> wantList;
             for (const std::string& m : picker.media)
                 wantList.push_back(wantFolder + m);
-        EXPECT_EQ(FilesNamedBy(picker.state), wantList);
+            EXPECT_EQ(FilesNamedBy(picker.state), wantList);
+        } else {
+            const std::size_t shownBefore = dialogs.gameFiles.size();
+            Button(picker.state)->click();
+            EXPECT_EQ(dialogs.gameFiles.size(), shownBefore);
+            ASSERT_EQ(dialogs.messages.size(), messagesBefore + 1);
+            EXPECT_TRUE(dialogs.messages.back().text.startsWith(State(picker.state) + QStringLiteral(": ") + chosen))
+                << dialogs.messages.back().text.toStdString();
+            dialogs.messages.pop_back();
+        }
 
         // What the file was found to be, as the row says it: every name is of a missing file.
         const std::string state = c.state;
@@ -147,6 +158,8 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
             wantState = QStringLiteral("%1 arquivos: %1 non existen").arg(picker.media.size());
         else if (state == "not this kind")
             wantState = QString::fromUtf8(picker.notThisKind);
+        else if (c.content == Content::None)
+            wantState = QStringLiteral("Non existe");
         else
             wantState = c.errorLine > 0 ? QStringLiteral("Erro no arquivo (liña %1)").arg(c.errorLine)
                                         : QStringLiteral("Erro no arquivo");

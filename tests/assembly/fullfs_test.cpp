@@ -121,7 +121,7 @@ TEST_F(DestinationTrouble, ReadOnlyFileSystem)
     const fs::path mounted = root.path() / "soamente-lectura";
     fs::create_directory(mounted);
     if (::mount("tmpfs", mounted.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0)
-        GTEST_SKIP() << "mounting a read-only tmpfs is not allowed here: " << std::strerror(errno);
+        FAIL() << "this test mounts a read-only tmpfs, which needs root (CAP_SYS_ADMIN): " << std::strerror(errno);
     TGameInputs in = inputs();
     in.destination = mounted.string();
     TGameReport report;
@@ -134,10 +134,13 @@ TEST_F(DestinationTrouble, ReadOnlyFileSystem)
     }
     ::umount2(mounted.c_str(), MNT_DETACH);
     EXPECT_TRUE(report.copied.empty());
-    EXPECT_EQ(report.failed.size(), 5u); // the engine, both XML files, both media
-    // Copies into the media folders fail for the reason those folders could not be made.
-    for (const TCopyFailure& failure : report.failed)
-        EXPECT_EQ(failure.reason.kind, TFailureKind::ReadOnlyFileSystem) << failure.target;
+    ASSERT_EQ(report.failed.size(), 1u); // the engine
+    EXPECT_EQ(report.failed[0].reason.kind, TFailureKind::ReadOnlyFileSystem);
+    // The media folders could not be made, for the same reason, which is said once of each.
+    ASSERT_EQ(report.unmadeFolders.size(), 2u);
+    for (const TUnmadeFolder& folder : report.unmadeFolders)
+        EXPECT_EQ(folder.reason.kind, TFailureKind::ReadOnlyFileSystem) << folder.folder;
+    EXPECT_EQ(report.unmadeFolders[0].notCopied + report.unmadeFolders[1].notCopied, 4u) << "both XML files, both media";
 }
 
 } // namespace

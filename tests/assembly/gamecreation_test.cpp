@@ -24,7 +24,7 @@ class GameCreation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteTestFile(program / "vetrolo.swf", "engine 1");
+        WriteTestFile(program / "vetrolo.swf", "FWS engine 1");
         WriteTestFile(author / "preguntas.xml", "<xogo t='1'/>");
         WriteTestFile(author / "taboleiro.xml", "<config/>");
         WriteTestFile(author / "media/son.wav", "son");
@@ -75,7 +75,7 @@ TEST_F(GameCreation, DefaultLayout)
     EXPECT_EQ(FolderNames(dest / "xogopreg"),
               (std::vector<std::string>{"preguntas.xml", "son.wav", "\xC3\xA1rbore grande.png"}));
     EXPECT_EQ(FolderNames(dest / "xogotaboleiro"), (std::vector<std::string>{"fondo.png", "taboleiro.xml"}));
-    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "engine 1");
+    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "FWS engine 1");
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='1'/>");
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/\xC3\xA1rbore grande.png"), "arbore");
     EXPECT_EQ(ReadTestFile(dest / "xogotaboleiro/fondo.png"), "fondo");
@@ -137,7 +137,7 @@ TEST_F(GameCreation, GameNamesFormTheFolderAndPageNames)
         EXPECT_EQ(ReadTestFile(d / c.questionsFolder / "son.wav"), "son");
         EXPECT_EQ(ReadTestFile(d / c.boardFolder / "taboleiro.xml"), "<config/>");
         EXPECT_EQ(ReadTestFile(d / c.pageName), page(c.baseName));
-        EXPECT_EQ(ReadTestFile(d / "vetrolo.swf"), "engine 1");
+        EXPECT_EQ(ReadTestFile(d / "vetrolo.swf"), "FWS engine 1");
     }
 }
 
@@ -259,15 +259,17 @@ TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
     CreateGame(defaultInputs(), report);
     WriteTestFile(author / "preguntas.xml", "<xogo t='2'/>");
     WriteTestFile(author / "media/son.wav", "son 2");
-    WriteTestFile(program / "vetrolo.swf", "engine 2");
+    WriteTestFile(program / "vetrolo.swf", "FWS engine 2");
     WriteTestFile(dest / "xogo.html", "tampered, and longer than the page would ever be" + std::string(4000, '.'));
 
     CreateGame(defaultInputs(), report);
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='2'/>");
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/son.wav"), "son 2");
-    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "engine 1");
+    EXPECT_EQ(ReadTestFile(dest / "vetrolo.swf"), "FWS engine 1");
     EXPECT_EQ(ReadTestFile(dest / "xogo.html"), page("xogo"));
     EXPECT_TRUE(report.engineKept);
+    EXPECT_TRUE(report.engineKeptDiffers) << "the teacher hears that the old engine stays";
+    EXPECT_TRUE(GameComplete(report));
     EXPECT_EQ(report.copied.size(), 5u);
     EXPECT_TRUE(report.failed.empty());
     EXPECT_EQ(FolderNames(dest / "xogopreg"),
@@ -276,12 +278,12 @@ TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
 
 TEST_F(GameCreation, AChosenEngineKeepsItsNameAndThePageStillLoadsVetrolo)
 {
-    WriteTestFile(root / "motores/motor.swf", "other engine");
+    WriteTestFile(root / "motores/motor.swf", "FWS other engine");
     TGameInputs in = defaultInputs();
     in.engine = root / "motores/motor.swf";
     TGameReport report;
     CreateGame(in, report);
-    EXPECT_EQ(ReadTestFile(dest / "motor.swf"), "other engine");
+    EXPECT_EQ(ReadTestFile(dest / "motor.swf"), "FWS other engine");
     EXPECT_FALSE(fs::exists(dest / "vetrolo.swf"));
     EXPECT_EQ(ReadTestFile(dest / "xogo.html"), page("xogo"));
 }
@@ -343,7 +345,7 @@ TEST_F(GameCreation, RebuildingFromTheMediaFoldersDamagesNothing)
     const fs::path q = dest / "xogopreg";
     const fs::path t = dest / "xogotaboleiro";
     const std::vector<std::pair<fs::path, std::string>> files{
-        {dest / "vetrolo.swf", "engine in place"},
+        {dest / "vetrolo.swf", "FWS engine in place"},
         {q / "preguntas.xml", "<xogo t='q'/>"},
         {q / "a.png", "a"},
         {q / "b.png", "b, the author's"},
@@ -405,9 +407,12 @@ TEST_F(GameCreation, UnwritableDestination)
         },
         ELaunchPageError);
     EXPECT_TRUE(report.copied.empty());
-    EXPECT_EQ(report.failed.size(), 6u); // engine, two XML files, three media
+    EXPECT_EQ(report.failed.size(), 1u); // the engine
+    ASSERT_EQ(report.unmadeFolders.size(), 2u); // the media folders, each said once
+    EXPECT_EQ(report.unmadeFolders[0].folder, root / "plain/destino/xogopreg");
+    EXPECT_EQ(report.unmadeFolders[0].notCopied + report.unmadeFolders[1].notCopied, 5u) << "two XML files, three media";
     EXPECT_EQ(ReadTestFile(root / "plain"), "the author's file");
-    EXPECT_EQ(ReadTestFile(program / "vetrolo.swf"), "engine 1");
+    EXPECT_EQ(ReadTestFile(program / "vetrolo.swf"), "FWS engine 1");
 }
 
 // The page is written only where no file of the author's lies: each of the run's sources in
@@ -565,12 +570,29 @@ TEST_F(GameCreation, TheEngineThePageLoadsMustBeInTheGame)
         EXPECT_FALSE(GameComplete(report));
     }
     // A vetrolo.swf left there by an earlier run is what the page loads.
-    WriteTestFile(dest / "vetrolo.swf", "engine 1");
+    WriteTestFile(dest / "vetrolo.swf", "FWS engine 1");
     TGameInputs in = defaultInputs();
     in.engine = root / "motor.swf";
     TGameReport report;
     CreateGame(in, report);
     EXPECT_TRUE(GameComplete(report));
+    EXPECT_FALSE(report.engineKeptDiffers) << "another name: nothing was kept in its place";
+
+    // An engine that is no Flash movie, copied or kept, starts no game.
+    for (const char* bytes : {"\x89PNG\r\n\x1a\n a picture renamed", "FWS"}) {
+        SCOPED_TRACE(bytes);
+        fs::remove_all(dest);
+        fs::create_directory(dest);
+        WriteTestFile(program / "vetrolo.swf", bytes);
+        CreateGame(defaultInputs(), report);
+        EXPECT_EQ(report.engineNotFlash, (dest / "vetrolo.swf").string());
+        EXPECT_FALSE(GameComplete(report));
+    }
+    WriteTestFile(program / "vetrolo.swf", "FWS engine 1");
+    CreateGame(defaultInputs(), report);
+    EXPECT_TRUE(report.engineKept);
+    EXPECT_EQ(report.engineNotFlash, (dest / "vetrolo.swf").string()) << "the one kept is still no movie";
+    EXPECT_FALSE(GameComplete(report));
 }
 
 // Every name from the inputs alone, without the file system.

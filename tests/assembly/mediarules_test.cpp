@@ -107,6 +107,66 @@ TEST_F(MediaRules, FromOutsideTheXMLFilesFolderOnlyMediaAreCarried)
     EXPECT_TRUE(absolute.notCarried);
 }
 
+// A link inside the XML file's folder is judged by where it leads: a shared zip of XML files
+// can hold "foto.png" leading to a private file.
+TEST_F(MediaRules, ALinkOutOfTheFolderIsJudgedByWhereItLeads)
+{
+    WriteTestFile(root / "segredo", "root:$6$hash:19000:0:99999:7:::\n");
+    WriteTestFile(root / "fora/foto.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "autor/xml/propia.png", ReadTestFile(kMedia + "picture.png"));
+    fs::create_directory_symlink(root / "fora", root / "autor/xml/cartafol");
+    fs::create_symlink(root / "segredo", root / "autor/xml/sombra.png");
+    fs::create_symlink("../../fora/foto.png", root / "autor/xml/ligada.png");
+    fs::create_symlink("propia.png", root / "autor/xml/dentro.png");
+    WriteTestFile(root / "fora/notas.txt", "contrasinal: 1234\n");
+    const std::string q = questions({"sombra.png", "ligada.png", "dentro.png", "cartafol/notas.txt", "cartafol/foto.png"});
+
+    const TXMLFileCheck check = CheckXMLFile(q, std::nullopt, TPathRules::Posix());
+    struct TExpected {
+        const char* name;
+        bool outside;
+        bool notCarried;
+    };
+    const TExpected expected[] = {
+        {"cartafol/foto.png", true, false}, {"cartafol/notas.txt", true, true}, {"dentro.png", false, false},
+        {"ligada.png", true, false},        {"sombra.png", true, true},
+    };
+    ASSERT_EQ(check.entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(check.entries[i].name, expected[i].name);
+        EXPECT_EQ(check.entries[i].findings.outside, expected[i].outside);
+        EXPECT_EQ(check.entries[i].findings.notCarried, expected[i].notCarried);
+    }
+
+    const TGameReport report = build(q);
+    EXPECT_FALSE(fs::exists(root / "destino/xogopreg/sombra.png"));
+    EXPECT_FALSE(fs::exists(root / "destino/xogopreg/notas.txt"));
+    EXPECT_EQ(ReadTestFile(root / "destino/xogopreg/ligada.png"), ReadTestFile(kMedia + "picture.png"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / "destino/xogopreg/dentro.png")));
+    EXPECT_EQ(report.failed.size(), 2u);
+    EXPECT_FALSE(GameComplete(report));
+}
+
+// A media folder already in the destination that is a link leads elsewhere: the game never
+// writes through it, so nothing outside the destination changes.
+TEST_F(MediaRules, AMediaFolderThatIsALinkIsNotWrittenThrough)
+{
+    WriteTestFile(root / "autor/xml/foto.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "alleo/foto.png", "a teacher's own file\n");
+    fs::create_directory_symlink(root / "alleo", root / "destino/xogopreg");
+    const TGameReport report = build(questions({"foto.png"}));
+    EXPECT_EQ(ReadTestFile(root / "alleo/foto.png"), "a teacher's own file\n");
+    EXPECT_EQ(FolderNames(root / "alleo"), std::vector<std::string>{"foto.png"});
+    ASSERT_EQ(report.unmadeFolders.size(), 1u);
+    EXPECT_EQ(report.unmadeFolders[0].folder, root / "destino/xogopreg");
+    EXPECT_EQ(report.unmadeFolders[0].reason.kind, TFailureKind::LinkInTheWay);
+    EXPECT_EQ(report.unmadeFolders[0].notCopied, 2u) << "the questions file and its picture";
+    EXPECT_TRUE(report.failed.empty()) << "said once, of the folder";
+    EXPECT_FALSE(GameComplete(report));
+    EXPECT_TRUE(fs::exists(root / "destino/xogotaboleiro/taboleiro.xml"));
+}
+
 // As cp makes them: a copy is never more open to others than its source.
 TEST_F(MediaRules, ACopyKeepsItsSourcesModeLessTheUmask)
 {
@@ -231,6 +291,31 @@ TEST_F(MediaRules, OneFileOfANameInAMediaFolderLetterCaseIgnored)
         copied.push_back(copy.source);
     EXPECT_EQ(std::count(copied.begin(), copied.end(), d + "a/x.png"), 0);
     EXPECT_FALSE(GameComplete(report));
+}
+
+// Two copies of one picture in two folders lose nothing when one takes the other's place; two
+// different pictures of one name do.
+TEST_F(MediaRules, NamesakesOfTheSameBytesAreNoFault)
+{
+    WriteTestFile(root / "autor/xml/a/gato.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "autor/xml/b/gato.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "autor/xml/a/can.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "autor/xml/b/can.png", ReadTestFile(kMedia + "picture.png") + "outro");
+    const std::string q = questions({"a/gato.png", "b/gato.png", "a/can.png", "b/can.png"});
+
+    const TXMLFileCheck check = CheckXMLFile(q, std::nullopt, TPathRules::Posix());
+    ASSERT_EQ(check.entries.size(), 4u); // sorted: a/can, a/gato, b/can, b/gato
+    EXPECT_EQ(check.entries[0].placement.place, TPlace::Namesake);
+    EXPECT_FALSE(check.entries[0].placement.sameFile);
+    EXPECT_EQ(check.entries[1].placement.place, TPlace::Namesake);
+    EXPECT_TRUE(check.entries[1].placement.sameFile);
+
+    const TGameReport report = build(q);
+    ASSERT_EQ(report.replaced.size(), 1u);
+    EXPECT_EQ(report.replaced[0].earlier, root / "autor/xml/a/can.png");
+    EXPECT_EQ(ReadTestFile(root / "destino/xogopreg/gato.png"), ReadTestFile(kMedia + "picture.png"));
+    EXPECT_EQ(XMLFileComplete(check), GameComplete(report));
+    EXPECT_FALSE(GameComplete(report)) << "for can.png alone";
 }
 
 TEST(NameRules, WhatAStickAndTheWebCannotTake)

@@ -255,9 +255,8 @@ TEST(CliBuild, UnwritableDestination)
     const std::string dest = plain + "/destino";
     const CliResult r = RunCli(sampleArgs(dest));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("failed \"" + kSample + "preguntas.xml\" \"" + dest + "/xogopreg/preguntas.xml\" \""),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("folder not made \"" + dest + "/xogopreg\": "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"" + dest + "/xogopreg/preguntas.xml\""), std::string::npos) << "said of the folder alone";
     EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + dest + "/xogo.html\\\""), std::string::npos) << r.out;
     EXPECT_EQ(ReadFile(plain), "a file");
 }
@@ -427,6 +426,85 @@ TEST(CliPublish, PagesPackagesAndExitStatuses)
         EXPECT_EQ(u.status, 2);
         EXPECT_NE(u.err.find("usage: quelvor-cli publish DIR [PAGE] (--scorm FILE | --zip FILE)"), std::string::npos)
             << u.err;
+    }
+}
+
+// What publish leaves out of a media folder, what it will not write over, and what an edited
+// page or a game's name cannot make it do.
+TEST(CliPublish, WhatIsLeftOutRefusedOrIncomplete)
+{
+    const ScratchDir dir;
+    const fs::path dest = dir.path() / "destino";
+    fs::create_directory(dest);
+    ASSERT_EQ(RunCli(sampleArgs(dest.string())).status, 0);
+    const std::string game = fs::canonical(dest).string();
+    const auto listing = [](const std::string& zip) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"unzip", "-Z1", zip}, out), 0) << out << "\n(the test needs Info-ZIP's unzip)";
+        return LinesOf(out);
+    };
+
+    // What the engine never asks for: named, left out, and no fault of the game.
+    dir.write("destino/xogopreg/.DS_Store", "Finder");
+    dir.write("destino/xogopreg/.quelvor-999999-0123456789ab.tmp", "cut");
+    dir.write("destino/xogotaboleiro/sub/notas.txt", "the author's notes");
+    const std::string zip = (dir.path() / "xogo.zip").string();
+    CliResult r = RunCli({"publish", dest.string(), "--zip", zip});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string& line : {"left out \"" + game + "/xogopreg/.DS_Store\": a hidden file\n",
+                                    "left out \"" + game + "/xogopreg/.quelvor-999999-0123456789ab.tmp\": a file a stopped run left\n",
+                                    "left out \"" + game + "/xogotaboleiro/sub\": a folder\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    const std::vector<std::string> names = listing(zip);
+    EXPECT_NE(std::find(names.begin(), names.end(), "xogo/xogopreg/castelo.png"), names.end());
+    for (const std::string& name : names)
+        EXPECT_TRUE(name.find("/.") == std::string::npos && name.find("/sub/") == std::string::npos) << name;
+
+    // Nothing written over what is not an earlier zip; an earlier zip is replaced.
+    const std::string mine = dir.write("mine.xml", "<xogo/>");
+    const fs::path link = dir.path() / "ligazon.zip";
+    fs::create_symlink(zip, link);
+    for (const std::string& file : {mine, link.string()}) {
+        SCOPED_TRACE(file);
+        r = RunCli({"publish", dest.string(), "--scorm", file});
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(": it is not replaced\"\nnothing written\n"), std::string::npos) << r.out;
+    }
+    EXPECT_TRUE(ReadFile(mine) == "<xogo/>") << "the author's file was replaced";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(RunCli({"publish", dest.string(), "--scorm", zip}).status, 0);
+    const std::vector<std::string> replaced = listing(zip);
+    EXPECT_NE(std::find(replaced.begin(), replaced.end(), "imsmanifest.xml"), replaced.end());
+
+    // A game's name a browser cannot ask for: built incomplete, and published incomplete.
+    std::vector<std::string> hash = sampleArgs(dest.string());
+    hash.insert(hash.end(), {"--name", "h#1"});
+    ASSERT_EQ(RunCli(hash).status, 3);
+    r = RunCli({"publish", dest.string(), "h#1.html", "--scorm", (dir.path() / "h.zip").string()});
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("name \"" + game + "/h#1.html\" cannot be asked for by a web browser: it holds \"#\"; rename it\n"),
+              std::string::npos)
+        << r.out;
+
+    // A page edited to hand the engine files outside the game: named, not followed, not packed.
+    std::string page = ReadFile(dest / "xogo.html");
+    const std::string built = "xogo=xogotaboleiro/taboleiro.xml&preguntas=xogopreg/preguntas.xml";
+    ASSERT_NE(page.find(built), std::string::npos) << page;
+    page.replace(page.find(built), built.size(), "xogo=../../../../etc/passwd&preguntas=/etc/shadow");
+    dir.write("destino/xogo.html", page);
+    const std::string edited = (dir.path() / "editado.zip").string();
+    r = RunCli({"publish", dest.string(), "xogo.html", "--zip", edited});
+    EXPECT_EQ(r.status, 3) << r.out;
+    for (const char* name : {"/etc/shadow", "../../../../etc/passwd"})
+        EXPECT_NE(r.out.find("outside \"" + std::string(name) +
+                             "\": the page hands the engine an XML file outside the game folder; not followed\n"),
+                  std::string::npos)
+            << r.out;
+    for (const std::string& name : listing(edited)) {
+        EXPECT_EQ(name.rfind("xogo/", 0), 0u) << name;
+        EXPECT_EQ(name.find("etc/"), std::string::npos) << name;
+        EXPECT_EQ(name.find("/.."), std::string::npos) << name;
+        EXPECT_EQ(name.find("//"), std::string::npos) << name;
     }
 }
 

@@ -128,6 +128,29 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
     EXPECT_EQ(mere.status, 0);
 }
 
+// The window always holds a picked file's full path; a file named on the command line by a
+// bare name or a relative path must give its media the same folder, or one absolute media name
+// would be found from one spelling and not from the other.
+TEST(CliCheck, AFileGivenByARelativePathNamesItsMediaAsTheWindowDoes)
+{
+    const ScratchDir dir;
+    const std::string picture = dir.write("fora/foto.png", ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+    dir.write("autor/q.xml", "<config>\n<logo>" + picture + "</logo>\n</config>\n");
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path() / "autor");
+    const CliResult bare = RunCli({"check", "q.xml"});
+    std::filesystem::current_path(dir.path());
+    const CliResult relative = RunCli({"check", "autor/q.xml"});
+    std::filesystem::current_path(was);
+    const CliResult full = RunCli({"check", (dir.path() / "autor/q.xml").string()});
+    EXPECT_EQ(bare.status, 1) << bare.out;
+    EXPECT_EQ(relative.status, 1) << relative.out;
+    EXPECT_EQ(full.status, 1) << full.out;
+    const std::string missing = "missing media \"" + (dir.path() / "autor").string() + "/" + picture + "\"";
+    for (const CliResult* r : {&bare, &relative, &full})
+        EXPECT_NE(r->out.find(missing), std::string::npos) << r->out;
+}
+
 // A medium that is there but cannot be read would fail its copy: check says so, with the
 // reason, and does not pass. A folder entry is no medium at all, and said so.
 TEST(CliCheck, MediaThatCannotBeRead)
@@ -170,7 +193,7 @@ TEST(CliCheck, WhereEachNameGoesAtItsLine)
     const ScratchDir dir;
     const std::string png = ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png");
     for (const char* name : {"fora.png", "q/a:b.png", "q/a#b.png", "q/a/x.png", "q/b/x.png", "q/c/X.png", "q/d/Q.XML"})
-        dir.write(name, png);
+        dir.write(name, png + name); // each its own picture: namesakes of the same bytes lose nothing
     dir.write("contrasinais", "secret\n");
     const std::string q = dir.write("q/q.xml",
                                     "<xogo a='1'>\n<intro son='../contrasinais'/>\n<preguntas><pregunta>\n"

@@ -1,0 +1,11 @@
+#include "filearguments.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string XMLFileArgument(const std::string& given)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(given, ec);
+    return ec || given.empty() ? given : full.string();
+}
