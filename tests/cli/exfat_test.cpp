@@ -131,6 +131,25 @@ TEST_F(ExFat, NamesTheStickRefusesAndNamesTheWebBreaks)
     EXPECT_TRUE(temporariesUnder(stick()).empty());
 }
 
+// A game name the stick refuses: each folder it names is said once, with the stick's refusal,
+// and so is the page; no copy into those folders is tried one by one.
+TEST_F(ExFat, AGameNameTheStickRefusesIsSaidOnceOfEachFolder)
+{
+    const CliResult r = build(kSample + "preguntas.xml", kSample + "taboleiro.xml", stick(), {"--name", "Xogo \"final\""});
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::string quoted = stick().string() + "/Xogo \\\"final\\\""; // as the report quotes it
+    for (const char* folder : {"preg", "taboleiro"})
+        EXPECT_NE(r.out.find("folder not made \"" + quoted + folder + "\": the disk does not take this name ("),
+                  std::string::npos)
+            << r.out;
+    EXPECT_NE(r.out.find("error \"Unable to create file \\\"" + quoted + ".html\\\": the disk does not take this name\"\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("failed "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("No such file"), std::string::npos) << r.out;
+    EXPECT_TRUE(temporariesUnder(stick()).empty());
+}
+
 // A stick has no unnamed files, so a run killed while copying leaves its temporary file; the
 // next run takes it away and copies the medium whole.
 TEST_F(ExFat, AKilledRunLeavesNothingOnceRunAgain)
