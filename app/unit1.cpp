@@ -425,6 +425,9 @@ void TForm1::guarded(const std::function<void()>& handler)
 
 void TForm1::showMessage(const QString& text, TMessageIcon icon)
 {
+    // The window was closed during the work, which stopped safely: it closes without a word.
+    if (closeAsked_)
+        return;
     dialogs_.ShowMessage(this, ApplicationTitle(), text, icon);
 }
 

@@ -74,7 +74,7 @@ TEST_F(LongWorkTest, ClosingDuringTheWorkStopsItAndCloses)
     QTimer::singleShot(0, form.get(), [this] { form->close(); });
     Button("SpeedButton1")->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(dialogs.messages.empty() || dialogs.messages[0].text.startsWith(QStringLiteral("O xogo non se rematou.")));
+    EXPECT_TRUE(dialogs.messages.empty()) << "a window closed asks nothing, and says nothing";
     // Stopped or done, never half-done: a page only for a game whose copies are whole.
     for (const auto& [name, bytes] : FilesUnder(destination))
         EXPECT_FALSE(name.contains(QStringLiteral(".quelvor-"))) << name.toStdString();
