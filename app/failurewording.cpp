@@ -136,6 +136,15 @@ QString GalicianPublishError(const EPublishError& error)
     case TPublishFault::PackageInGame:
         return QStringLiteral("o paquete non pode ir dentro do cartafol do xogo nin ocupar o lugar dun dos seus arquivos; "
                               "escolla outro lugar.");
+    case TPublishFault::NotAPackage:
+        return QStringLiteral("xa hai en «") + QString::fromStdString(error.Path()) +
+               (error.Reason().kind == TFailureKind::FolderInTheWay
+                    ? QStringLiteral("» un cartafol")
+                    : QStringLiteral("» un arquivo que non é un paquete zip")) +
+               QStringLiteral(": non se substitúe. Escolla outro nome para o paquete.");
+    case TPublishFault::EntryOutside:
+        return QStringLiteral("un nome dentro do paquete, «") + QString::fromStdString(error.Path()) +
+               QStringLiteral("», sairía do cartafol onde se descomprima o paquete. Cree o xogo con outro nome.");
     case TPublishFault::NoPlayer:
         return QStringLiteral("non se atopou o reprodutor para navegadores actuais ao lado do programa nin no xogo.");
     case TPublishFault::NoScormFiles:

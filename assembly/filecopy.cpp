@@ -411,6 +411,11 @@ bool TWholeFileWriter::Commit(TFailureReason& reason)
     return true;
 }
 
+bool IsTemporaryName(std::string_view fileName)
+{
+    return tempNameProcess(fileName) != 0;
+}
+
 void RemoveStrayTemporaries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());

@@ -63,6 +63,10 @@ private:
 // ours by their name, of a process that is gone. A run under way keeps its own.
 void RemoveStrayTemporaries(const std::string& folder);
 
+// Whether `fileName` is the name these writers give a file while they write it, by any run:
+// no file of a game, whether its run is under way or was killed.
+bool IsTemporaryName(std::string_view fileName);
+
 // Puts on the disk everything written to the file system that holds `folder`; the reason when
 // the system says it could not.
 std::optional<TFailureReason> FlushFolder(const std::string& folder);

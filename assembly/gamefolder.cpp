@@ -32,8 +32,14 @@ TBuiltGame GameOfPage(const std::string& page, const std::string& pageBytes)
         const auto found = variables.find(name);
         return found == variables.end() ? std::string() : found->second;
     };
-    game.questionsCopy = variable("preguntas");
-    game.boardCopy = variable("xogo");
+    // A page is the author's to edit: a name that leads out of the game is kept apart, so that
+    // nothing outside the game folder is ever taken for the game's.
+    const auto take = [&](const char* name, std::string& copy, std::string& outside) {
+        std::string value = variable(name);
+        (value.empty() || NameStaysInside(value) ? copy : outside) = std::move(value);
+    };
+    take("preguntas", game.questionsCopy, game.questionsOutside);
+    take("xogo", game.boardCopy, game.boardOutside);
     const auto add = [&](const std::string& folder) {
         if (!folder.empty() && std::find(game.mediaFolders.begin(), game.mediaFolders.end(), folder) == game.mediaFolders.end())
             game.mediaFolders.push_back(folder);
@@ -43,4 +49,20 @@ TBuiltGame GameOfPage(const std::string& page, const std::string& pageBytes)
     for (const std::string* copy : {&game.questionsCopy, &game.boardCopy})
         add(ExcludeTrailingSeparator(ExtractFilePath(*copy, TPathRules::Posix())));
     return game;
+}
+
+bool NameStaysInside(std::string_view name)
+{
+    if (name.empty() || name.find('\\') != std::string_view::npos)
+        return false;
+    // Split at every "/": a leading one gives an empty first part, "//" an empty one between.
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
 }

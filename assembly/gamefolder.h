@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The launch pages directly in `folder`, by name.
@@ -12,9 +13,13 @@ std::vector<std::string> PagesIn(const std::string& folder);
 struct TBuiltGame {
     std::string baseName; // the page's name without its extension
     // The XML files the page hands the engine, relative to the game folder; empty when it
-    // names none.
+    // names none, or one that would lead out of the folder.
     std::string questionsCopy;
     std::string boardCopy;
+    // What the page hands the engine that would lead out of the game folder, as it gives it
+    // (see NameStaysInside); empty when it does not.
+    std::string questionsOutside;
+    std::string boardOutside;
     // The game's media folders, relative to the game folder: those named after the game, and
     // those the page's XML files lie in.
     std::vector<std::string> mediaFolders;
@@ -22,3 +27,8 @@ struct TBuiltGame {
 
 // From the page's bytes.
 TBuiltGame GameOfPage(const std::string& page, const std::string& pageBytes);
+
+// Whether `name` is a path that stays inside the folder it is read from, however it is joined
+// to it: relative, with no empty, "." or ".." part, and no backslash, which Windows and some
+// unzip programs take for a separator.
+bool NameStaysInside(std::string_view name);

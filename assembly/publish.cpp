@@ -1,6 +1,12 @@
 #include "publish.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -74,18 +80,22 @@ public:
         const std::string pageBytes = readPage();
         const TBuiltGame game = GameOfPage(inputs_.page, pageBytes);
         report_.baseName = game.baseName;
-        if (game.questionsCopy.empty() && game.boardCopy.empty())
+        if (game.questionsCopy.empty() && game.boardCopy.empty() && game.questionsOutside.empty() &&
+            game.boardOutside.empty())
             throw EPublishError(TPublishFault::NotAGame,
                                 "The page \"" + inputs_.page + "\" hands the engine no XML files: it starts no game");
         refusePackageInGame();
         prefix_ = inputs_.kind == TPackageKind::Zip ? game.baseName + "/" : std::string();
 
         addBytes(inputs_.page, pageForPackage(pageBytes), true);
-        addGameFile(EngineFileName);
+        addGameFile(EngineFileName, TWanted::Named);
+        // The XML files first: a hidden file that one of them names is the game's.
+        checkXML(game.questionsCopy, game.questionsOutside, TXMLFileKind::Questions);
+        checkXML(game.boardCopy, game.boardOutside, TXMLFileKind::Board);
+        mediaFolders_.insert(game.mediaFolders.begin(), game.mediaFolders.end());
         for (const std::string& media : game.mediaFolders)
             addFolder(media);
-        checkXML(game.questionsCopy, TXMLFileKind::Questions);
-        checkXML(game.boardCopy, TXMLFileKind::Board);
+        checkWebNames();
         addPlayer();
         if (inputs_.kind == TPackageKind::Scorm)
             addScorm(game.baseName);
@@ -130,6 +140,40 @@ private:
                                 "The package \"" + inputs_.packageFile + "\" is one of the game's own files");
     }
 
+    // Only an earlier package is replaced. Whatever else stands at its path is not ours to
+    // replace: a link (to the terminal, or to someone's file), a device, a pipe, a folder, or an
+    // author's file that happens to bear the name.
+    void refuseToReplaceOtherThanAZip() const
+    {
+        const std::string& file = inputs_.packageFile;
+        struct stat status {};
+        if (::lstat(file.c_str(), &status) != 0)
+            return; // nothing there; a path that cannot be written is the writer's to say
+        const auto refuse = [&](const std::string& what, TFailureReason reason = {}) {
+            throw EPublishError(TPublishFault::NotAPackage, "\"" + file + "\" is " + what + ": it is not replaced",
+                                reason, file);
+        };
+        if (S_ISDIR(status.st_mode))
+            refuse("no earlier package", Reason(TFailureKind::FolderInTheWay));
+        if (S_ISLNK(status.st_mode))
+            refuse("a symbolic link, not an earlier package");
+        if (!S_ISREG(status.st_mode))
+            refuse(std::string(S_ISFIFO(status.st_mode)   ? "a named pipe"
+                               : S_ISSOCK(status.st_mode) ? "a socket"
+                                                          : "a device") +
+                   ", not an earlier package");
+        // A local file header opens a zip, the end record an empty one.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            refuse("a file that cannot be read to tell whether it is a zip", ReasonFromError(errno));
+        char head[4] = {};
+        const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                          ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+        ::close(fd);
+        if (!read || (std::memcmp(head, "PK\x03\x04", 4) != 0 && std::memcmp(head, "PK\x05\x06", 4) != 0))
+            refuse("a file that is not a zip");
+    }
+
     // The page as the package serves it: loading the player, and in a SCORM package the
     // runtime that talks to the classroom, each once, before "</head>".
     std::string pageForPackage(const std::string& page)
@@ -158,32 +202,47 @@ private:
         entries_[prefix_ + name] = std::move(entry);
     }
 
-    // A file of the game folder, by its name there; `mustExist` says whether its lack is a fault.
-    void addGameFile(const std::string& relative, bool mustExist = true)
+    // Whether `path`, with every link on its way followed, lies outside the game folder; a link
+    // that leads nowhere does too.
+    bool leadsOut(const fs::path& path) const
+    {
+        std::error_code ec;
+        const fs::path target = fs::canonical(path, ec);
+        return ec || !inside(folder_, target);
+    }
+
+    // Named: a file the game needs (the engine, an XML file), whose lack is a fault. Listed: one
+    // found in a media folder.
+    enum class TWanted { Named, Listed };
+
+    // A file of the game folder, by its name there.
+    void addGameFile(const std::string& relative, TWanted wanted)
     {
         const fs::path path = folder_ / relative;
         std::error_code ec;
-        const fs::file_status link = fs::symlink_status(path, ec);
-        if (link.type() == fs::file_type::not_found) {
-            if (mustExist)
+        if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
+            if (wanted == TWanted::Named)
                 missing(path.string());
             return;
         }
-        if (link.type() == fs::file_type::symlink) {
-            const fs::path target = fs::canonical(path, ec);
-            if (ec || !inside(folder_, target)) {
-                report_.linksOutside.push_back(path.string());
-                return;
-            }
+        if (leadsOut(path)) {
+            report_.linksOutside.push_back(path.string());
+            return;
         }
         TExaminedFile file(path.string());
         switch (file.Kind()) {
         case TFileKind::Regular: break;
         case TFileKind::Missing:
-            if (mustExist)
+            if (wanted == TWanted::Named)
                 missing(path.string());
             return;
-        case TFileKind::Folder: return;
+        case TFileKind::Folder:
+            // A link to a folder of the game: the engine asks for nothing below it.
+            if (wanted == TWanted::Listed)
+                report_.leftOut.push_back({path.string(), TLeftOutKind::Folder});
+            else
+                report_.notFiles.push_back(path.string());
+            return;
         case TFileKind::Other:
         case TFileKind::Unreadable: report_.notFiles.push_back(path.string()); return;
         }
@@ -201,6 +260,9 @@ private:
         entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
     }
 
+    // A media folder: the files directly in it, as game creation copies media flat. What the
+    // engine never asks for stays out: folders, hidden files no XML file names, and files that
+    // runs stopped while writing them.
     void addFolder(const std::string& relative)
     {
         const fs::path path = folder_ / relative;
@@ -210,6 +272,11 @@ private:
                 report_.linksOutside.push_back(path.string());
             else
                 missing(path.string() + "/");
+            return;
+        }
+        // A folder on its way ("outros/sub" of an XML file's name) may be a link.
+        if (leadsOut(path)) {
+            report_.linksOutside.push_back(path.string());
             return;
         }
         if (!ValidUtf8(relative)) {
@@ -224,25 +291,62 @@ private:
             children.push_back(it->path());
         std::sort(children.begin(), children.end());
         for (const fs::path& child : children) {
-            const std::string name = relative + "/" + child.filename().string();
+            const std::string fileName = child.filename().string();
+            const std::string name = relative + "/" + fileName;
+            if (entries_.count(prefix_ + name) > 0 || mediaFolders_.count(name) > 0)
+                continue; // an XML file, taken already; a media folder of its own
             std::error_code statusError;
             if (fs::is_directory(fs::symlink_status(child, statusError)))
-                addFolder(name);
+                report_.leftOut.push_back({child.string(), TLeftOutKind::Folder});
+            else if (IsTemporaryName(fileName))
+                report_.leftOut.push_back({child.string(), TLeftOutKind::Temporary});
+            else if (fileName.front() == '.' && named_.count(name) == 0)
+                report_.leftOut.push_back({child.string(), TLeftOutKind::Hidden});
             else
-                addGameFile(name);
+                addGameFile(name, TWanted::Listed);
+        }
+    }
+
+    // A browser asks a web host for each file by its address, in which # ? and % mean something
+    // else: each page, folder or file name of the game that holds one is said once.
+    void checkWebNames()
+    {
+        std::set<std::string> said;
+        for (const auto& entry : entries_) {
+            const std::string relative = entry.first.substr(prefix_.size());
+            for (std::size_t start = 0; start < relative.size();) {
+                const std::size_t slash = relative.find('/', start);
+                const std::size_t end = slash == std::string::npos ? relative.size() : slash;
+                if (const std::optional<char> character = WebBreaks(std::string_view(relative).substr(start, end - start))) {
+                    // A folder is named with its "/", as the missing ones are.
+                    const std::string path = (folder_ / relative.substr(0, std::min(end + 1, relative.size()))).string();
+                    if (said.insert(path).second)
+                        report_.webNames.push_back({path, *character});
+                }
+                start = end + 1;
+            }
         }
     }
 
     // The game is checked from its own copies: each medium an XML copy names is looked for
     // under its file name in the copy's folder, where game creation puts it.
-    void checkXML(const std::string& copy, TXMLFileKind kind)
+    void checkXML(const std::string& copy, const std::string& outside, TXMLFileKind kind)
     {
+        if (!outside.empty()) {
+            report_.outsideNames.push_back(outside);
+            return;
+        }
         if (copy.empty()) {
             missing("(" + std::string(kind == TXMLFileKind::Questions ? "preguntas" : "xogo") +
                     ": the page names no XML file)");
             return;
         }
         const fs::path path = folder_ / copy;
+        std::error_code ec;
+        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && leadsOut(path)) {
+            report_.linksOutside.push_back(path.string());
+            return;
+        }
         TXMLDoc doc;
         TMediaList list;
         const TXMLRead read = ReadXMLFile(doc, path.string(), kind, list, {}, TPathRules::Posix());
@@ -255,10 +359,11 @@ private:
             return;
         }
         if (entries_.count(prefix_ + fs::path(copy).generic_string()) == 0)
-            addGameFile(copy);
+            addGameFile(copy, TWanted::Named);
         for (const std::string& entry : list) {
-            const fs::path medium = path.parent_path() / ExtractFileName(entry, TPathRules::Posix());
-            std::error_code ec;
+            const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
+            named_.insert((fs::path(copy).parent_path() / fileName).generic_string());
+            const fs::path medium = path.parent_path() / fileName;
             if (!fs::is_regular_file(medium, ec))
                 missing(medium.string());
         }
@@ -323,6 +428,15 @@ private:
             entry.folder = true;
             entries_.emplace(folder, std::move(entry));
         }
+        // Whatever gave the names, none unpacks outside the folder the package is unpacked in.
+        for (const auto& [name, entry] : entries_) {
+            const std::string_view path = entry.folder ? std::string_view(name).substr(0, name.size() - 1) : name;
+            if (!NameStaysInside(path))
+                throw EPublishError(TPublishFault::EntryOutside,
+                                    "The entry \"" + name + "\" would unpack outside the folder the package is unpacked in",
+                                    {}, name);
+        }
+        refuseToReplaceOtherThanAZip();
 
         // A killed run on a disk without unnamed files left its temporary file here.
         RemoveStrayTemporaries(fs::path(inputs_.packageFile).parent_path().empty()
@@ -347,6 +461,8 @@ private:
                 throw EPublishError(TPublishFault::Cancelled, "Publishing was stopped");
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
         }
+        // What stands there may have changed while the package was written.
+        refuseToReplaceOtherThanAZip();
         if (!out.Commit(reason))
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\"", reason);
     }
@@ -357,21 +473,23 @@ private:
     std::string prefix_;
     std::map<std::string, TEntry> entries_; // by name in the package, in its order
     std::set<TFileIdentity> sources_;
+    std::set<std::string> named_; // the media the XML files name, by their names in the game folder
+    std::set<std::string> mediaFolders_;
 };
 
 } // namespace
 
-EPublishError::EPublishError(TPublishFault fault, const std::string& message, TFailureReason reason)
+EPublishError::EPublishError(TPublishFault fault, const std::string& message, TFailureReason reason, std::string path)
     : std::runtime_error(reason.kind == TFailureKind::System && reason.error == 0 ? message
                                                                                   : message + ": " + FailureText(reason)),
-      fault_(fault), reason_(reason)
+      fault_(fault), reason_(reason), path_(std::move(path))
 {
 }
 
 bool PublishComplete(const TPublishReport& report)
 {
     return report.missing.empty() && report.unreadXML.empty() && report.linksOutside.empty() &&
-           report.badNames.empty() && report.notFiles.empty();
+           report.badNames.empty() && report.notFiles.empty() && report.outsideNames.empty() && report.webNames.empty();
 }
 
 void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublishProgress& progress)

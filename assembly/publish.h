@@ -35,6 +35,30 @@ struct TPublishInputs {
     std::string scormFolder;  // the schemas and the runtime beside the program (a SCORM package)
 };
 
+// A name that a browser cannot ask a web server for: the game will not play where it is
+// published. `path` is on disk, a folder's ending in "/".
+struct TPublishWebName {
+    std::string path;
+    char character;
+
+    bool operator==(const TPublishWebName&) const = default;
+};
+
+// Why something found in a media folder stays out of the package. The engine asks only for
+// files directly in its media folders, as game creation copies them, so the game lacks nothing.
+enum class TLeftOutKind {
+    Hidden,    // a name that starts with "." (.DS_Store, an editor's backup), unless an XML file names it
+    Folder,    // a folder, or a link to one
+    Temporary, // a file a stopped run was writing
+};
+
+struct TLeftOut {
+    std::string path;
+    TLeftOutKind kind;
+
+    bool operator==(const TLeftOut&) const = default;
+};
+
 // What the package lacks, each named once; the package is written all the same.
 struct TPublishReport {
     std::string baseName;               // the game's name: the page's without its extension
@@ -47,6 +71,13 @@ struct TPublishReport {
     std::vector<std::string> badNames;
     // Files of the game that are no regular files (a pipe, a device): left out.
     std::vector<std::string> notFiles;
+    // XML file names the page hands the engine that would lead out of the game folder, as the
+    // page gives them: never followed, so neither they nor their media go in.
+    std::vector<std::string> outsideNames;
+    // The page, media folders and files whose names a browser cannot ask for.
+    std::vector<TPublishWebName> webNames;
+    // What the media folders hold that the game does not use; this lacks the game nothing.
+    std::vector<TLeftOut> leftOut;
 };
 
 bool PublishComplete(const TPublishReport& report);
@@ -56,6 +87,8 @@ enum class TPublishFault {
     NoPage,          // the page is no file of the game folder
     NotAGame,        // the page hands the engine no XML files: it starts no game
     PackageInGame,   // the package would be part of the game it holds
+    NotAPackage,     // something stands at the package's path that is no earlier zip: not replaced
+    EntryOutside,    // a name in the package would unpack outside the folder it is unpacked in
     NoPlayer,        // no browser player, beside the program or in the game
     NoScormFiles,    // a SCORM package without the schemas and the runtime beside the program
     WriteFailed,     // the package could not be written; `Reason` says why
@@ -64,13 +97,16 @@ enum class TPublishFault {
 
 class EPublishError : public std::runtime_error {
 public:
-    EPublishError(TPublishFault fault, const std::string& message, TFailureReason reason = {});
+    EPublishError(TPublishFault fault, const std::string& message, TFailureReason reason = {}, std::string path = {});
     TPublishFault Fault() const { return fault_; }
     const TFailureReason& Reason() const { return reason_; }
+    // What the fault is about, for NotAPackage and EntryOutside: the package file, the entry name.
+    const std::string& Path() const { return path_; }
 
 private:
     TPublishFault fault_;
     TFailureReason reason_;
+    std::string path_;
 };
 
 // Told how far the writing is, from 0 to 1; returns false to stop, which leaves nothing.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "namestext.h"
 #include "pagechoice.h"
 #include "playerfiles.h"
 #include "programfolder.h"
@@ -88,6 +89,17 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
         out << "left out " << Quote(name) << ": not a regular file\n";
     for (const std::string& name : report.badNames)
         out << "left out " << Quote(name) << ": its name is not UTF-8\n";
+    for (const std::string& name : report.outsideNames)
+        out << "outside " << Quote(name) << ": the page hands the engine an XML file outside the game folder; not followed\n";
+    for (const TPublishWebName& name : report.webNames)
+        out << "name " << WebWarning(name.path, name.character) << '\n';
+    // What the game does not use: said, but no fault.
+    for (const TLeftOut& left : report.leftOut) {
+        const char* what = left.kind == TLeftOutKind::Hidden   ? "a hidden file"
+                           : left.kind == TLeftOutKind::Folder ? "a folder"
+                                                               : "a file a stopped run left";
+        out << "left out " << Quote(left.path) << ": " << what << '\n';
+    }
     out << (kind == TPackageKind::Scorm ? "SCORM package " : "zip ") << Quote(file) << ", " << report.entries.size()
         << " entries\n";
     if (!PublishComplete(report)) {

@@ -6,11 +6,18 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -19,11 +26,24 @@
 #include <vector>
 
 #include "gamecreation.h"
+#include "gamefolder.h"
 #include "publish.h"
 #include "tempfolder.h"
 #include "xmlfileread.h"
 
 namespace fs = std::filesystem;
+
+// Readable in a failure, where the type's namespace lets the test framework find them.
+void PrintTo(const TLeftOut& leftOut, std::ostream* out)
+{
+    static const char* const kinds[] = {"hidden", "folder", "temporary"};
+    *out << '{' << leftOut.path << ", " << kinds[static_cast<int>(leftOut.kind)] << '}';
+}
+
+void PrintTo(const TPublishWebName& name, std::ostream* out)
+{
+    *out << '{' << name.path << ", '" << name.character << "'}";
+}
 
 namespace {
 
@@ -99,8 +119,8 @@ protected:
         fs::create_directories(dest);
     }
 
-    // A game built into the destination as "Crear xogo" builds it.
-    void build(const std::string& name) const
+    // A game built into the destination as "Crear xogo" builds it, complete unless told.
+    void build(const std::string& name, bool complete = true) const
     {
         TGameInputs in;
         in.questionsFile = root / "autor/preguntas.xml";
@@ -115,7 +135,18 @@ protected:
         in.boardRead = ReadXMLFile(doc, in.boardFile, TXMLFileKind::Board, in.boardMedia);
         TGameReport report;
         CreateGame(in, report);
-        ASSERT_TRUE(GameComplete(report));
+        ASSERT_EQ(GameComplete(report), complete);
+    }
+
+    // The game's page, handing the engine `flashVars` instead of the XML copies it names.
+    void handTheEngine(const std::string& page, const std::string& flashVars) const
+    {
+        std::string text = ReadTestFile(dest / page);
+        const std::string built = "xogo=xogotaboleiro/taboleiro.xml&preguntas=xogopreg/preguntas.xml";
+        const std::size_t at = text.find(built);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, built.size(), flashVars);
+        WriteTestFile(dest / page, text);
     }
 
     TPublishInputs inputs(const std::string& page, TPackageKind kind, const fs::path& file) const
@@ -268,6 +299,247 @@ TEST_F(Publishing, APackageInsideItsGameIsRefused)
     }
 }
 
+// An edited page cannot make publishing follow its XML names out of the game folder: each
+// such name is said, nothing it leads to goes in, and the package is incomplete.
+TEST_F(Publishing, XMLNamesThatLeadOutOfTheGameAreNamedAndNotFollowed)
+{
+    build("xogo.html");
+    WriteTestFile(root / "segredo/claves.xml", "<config><logo>claves.png</logo></config>");
+    WriteTestFile(root / "segredo/claves.png", "not the game's");
+    const std::string absolute = root / "segredo/claves.xml";
+    struct TCase {
+        std::string questions, board;
+        std::vector<std::string> outside;
+    };
+    const TCase cases[] = {
+        {absolute, "../segredo/claves.xml", {absolute, "../segredo/claves.xml"}},
+        {"xogopreg/preguntas.xml", "xogotaboleiro/../../segredo/claves.xml", {"xogotaboleiro/../../segredo/claves.xml"}},
+        {"xogopreg//preguntas.xml", "./xogotaboleiro/taboleiro.xml",
+         {"xogopreg//preguntas.xml", "./xogotaboleiro/taboleiro.xml"}},
+        {"xogopreg\\preguntas.xml", "xogotaboleiro/taboleiro.xml/..", {"xogopreg\\preguntas.xml", "xogotaboleiro/taboleiro.xml/.."}},
+        {"xogopreg/preguntas.xml", "..", {".."}},
+    };
+    const std::string page = ReadTestFile(dest / "xogo.html");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.questions + " " + c.board);
+        WriteTestFile(dest / "xogo.html", page);
+        handTheEngine("xogo.html", "xogo=" + c.board + "&preguntas=" + c.questions);
+        const fs::path file = root.path() / "xogo.zip";
+        TPublishReport report;
+        Publish(inputs("xogo.html", TPackageKind::Zip, file), report);
+        EXPECT_EQ(report.outsideNames, c.outside);
+        EXPECT_FALSE(PublishComplete(report));
+        const std::vector<std::string> names = namesOf(readZip(file));
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.rfind("xogo/", 0), 0u) << name;
+            EXPECT_EQ(name.find("//"), std::string::npos) << name;
+            EXPECT_EQ(name.find("/."), std::string::npos) << name;
+            EXPECT_EQ(name.find("claves"), std::string::npos) << name;
+        }
+        // The game's own folders go in all the same, and an XML name inside is followed.
+        EXPECT_NE(std::find(names.begin(), names.end(), "xogo/xogotaboleiro/taboleiro.xml"), names.end());
+        if (c.outside.size() == 1) {
+            EXPECT_NE(std::find(names.begin(), names.end(), "xogo/xogopreg/son.mp3"), names.end());
+            EXPECT_TRUE(report.missing.empty()) << report.missing.front();
+        }
+    }
+}
+
+TEST(NameStaysInside, RelativeWithoutEmptyDotOrBackslashParts)
+{
+    for (const char* name : {"xogopreg/preguntas.xml", "preguntas.xml", "a/b/c.xml", "..a/b..", ".oculto.xml", "a.b/c"})
+        EXPECT_TRUE(NameStaysInside(name)) << name;
+    for (const char* name : {"", "/etc/passwd", "../x.xml", "a/../../x", "a//b", "a/", "./a", "a/.", ".", "..", "a\\b",
+                             "..\\x.xml", "C:\\x.xml"})
+        EXPECT_FALSE(NameStaysInside(name)) << name;
+}
+
+// Whatever makes a package, no entry in it unpacks outside the folder it is unpacked in: a
+// page whose name leaves the game's own folder in a zip nameless or "." is refused.
+TEST_F(Publishing, NoEntryUnpacksOutsideTheFolderItIsUnpackedIn)
+{
+    build("xogo.html");
+    struct TCase {
+        const char* page;
+        const char* folder; // what the game's folder in the zip would be called
+    };
+    for (const TCase& c : {TCase{".html", "/"}, TCase{"..html", "./"}}) {
+        SCOPED_TRACE(c.page);
+        fs::copy_file(dest / "xogo.html", dest / c.page);
+        const fs::path file = root.path() / "xogo.zip";
+        TPublishReport report;
+        try {
+            Publish(inputs(c.page, TPackageKind::Zip, file), report);
+            ADD_FAILURE() << "written: " << (report.entries.empty() ? "" : report.entries.front());
+        } catch (const EPublishError& e) {
+            EXPECT_EQ(e.Fault(), TPublishFault::EntryOutside) << e.what();
+            EXPECT_EQ(e.Path().rfind(c.folder, 0), 0u) << e.Path();
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    }
+}
+
+// What stands at the package's path is replaced only when it is an earlier zip; anything
+// else (an author's file, a link, a device, a pipe, a socket, a folder) stays as it was, and
+// nothing is written.
+TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
+{
+    build("xogo.html");
+    const fs::path folder = root.path() / "paquetes";
+    fs::create_directories(folder);
+    const fs::path earlier = root.path() / "anterior.zip";
+    TPublishReport first;
+    Publish(inputs("xogo.html", TPackageKind::Zip, earlier), first);
+    const fs::path file = folder / "xogo.zip";
+
+    struct TCase {
+        const char* what;
+        std::function<bool()> make; // false when the thing could not be made here
+        const char* why = "";
+    };
+    const TCase refused[] = {
+        {"an author's file", [&] { WriteTestFile(file, "<xogo t='1'/>"); return true; }},
+        {"an empty file", [&] { WriteTestFile(file, ""); return true; }},
+        {"a file that only starts as a zip does", [&] { WriteTestFile(file, "PK"); return true; }},
+        {"a link to an earlier zip", [&] { fs::create_symlink(earlier, file); return true; }},
+        {"a link to nothing", [&] { fs::create_symlink(folder / "nada.zip", file); return true; }},
+        {"a folder", [&] { return fs::create_directory(file); }},
+        {"a named pipe", [&] { return ::mkfifo(file.c_str(), 0644) == 0; }},
+        {"a socket",
+         [&] {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, file.c_str(), sizeof address.sun_path - 1);
+             const bool bound = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             if (s >= 0)
+                 ::close(s);
+             return bound;
+         }},
+        {"a device", [&] { return ::mknod(file.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "a device needs root (mknod): run the tests as root, as scripts/test.sh does"},
+    };
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(file, ec);
+        if (!c.make()) {
+            ADD_FAILURE() << "cannot make " << c.what << " here: " << std::strerror(errno) << ". " << c.why;
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        const std::string bytes = S_ISREG(before.st_mode) ? ReadTestFile(file) : std::string();
+        TPublishReport report;
+        try {
+            Publish(inputs("xogo.html", TPackageKind::Scorm, file), report);
+            ADD_FAILURE() << "written";
+        } catch (const EPublishError& e) {
+            EXPECT_EQ(e.Fault(), TPublishFault::NotAPackage) << e.what();
+            EXPECT_EQ(e.Path(), file.string());
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (S_ISREG(before.st_mode)) {
+            EXPECT_TRUE(ReadTestFile(file) == bytes) << "its bytes changed";
+        }
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"xogo.zip"});
+    }
+
+    // An earlier zip, or an empty one, is replaced.
+    const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    for (const std::string& bytes : {ReadTestFile(earlier), emptyZip}) {
+        std::error_code ec;
+        fs::remove_all(file, ec);
+        WriteTestFile(file, bytes);
+        TPublishReport report;
+        Publish(inputs("xogo.html", TPackageKind::Scorm, file), report);
+        const std::vector<std::string> names = namesOf(readZip(file));
+        EXPECT_NE(std::find(names.begin(), names.end(), "imsmanifest.xml"), names.end());
+    }
+}
+
+// The media folders give only their own files: not what a system or an editor hides there,
+// not a file a stopped run left, not a folder, since the engine asks for files directly in
+// them. Each is said; the game lacks nothing for it. A hidden file that an XML file names is
+// the game's.
+TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
+{
+    WriteTestFile(root / "autor/.oculto.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(root / "autor/taboleiro.xml", "<config><logo>\xC3\xA1rbore.png</logo><imaxefondo>.oculto.png</imaxefondo></config>");
+    build("xogo.html");
+    ASSERT_TRUE(fs::is_regular_file(dest / "xogotaboleiro/.oculto.png"));
+    const std::string ours = ".quelvor-" + std::to_string(::getpid()) + "-0123456789ab.tmp";
+    WriteTestFile(dest / "xogopreg/.DS_Store", "Finder");
+    WriteTestFile(dest / "xogopreg/.quelvor-12-notours.tmp", "an editor's");
+    WriteTestFile(dest / "xogopreg" / ours, "cut");
+    WriteTestFile(dest / "xogopreg/sub/notas.txt", "the author's notes");
+    WriteTestFile(dest / "xogotaboleiro/.quelvor-999999-abcdefabcdef.tmp", "cut");
+    fs::create_symlink(dest / "xogopreg", dest / "xogotaboleiro/ligado");
+    const fs::path file = root.path() / "xogo.zip";
+    TPublishReport report;
+    Publish(inputs("xogo.html", TPackageKind::Zip, file), report);
+    const std::string game = fs::canonical(dest).string() + "/";
+    const std::vector<TLeftOut> expected{
+        {game + "xogopreg/" + ours, TLeftOutKind::Temporary},
+        {game + "xogopreg/.DS_Store", TLeftOutKind::Hidden},
+        {game + "xogopreg/.quelvor-12-notours.tmp", TLeftOutKind::Hidden},
+        {game + "xogopreg/sub", TLeftOutKind::Folder},
+        {game + "xogotaboleiro/.quelvor-999999-abcdefabcdef.tmp", TLeftOutKind::Temporary},
+        {game + "xogotaboleiro/ligado", TLeftOutKind::Folder},
+    };
+    // In the order of the folder's names, which depends on this run's process id.
+    std::vector<TLeftOut> leftOut = report.leftOut;
+    std::sort(leftOut.begin(), leftOut.end(), [](const TLeftOut& a, const TLeftOut& b) { return a.path < b.path; });
+    std::vector<TLeftOut> sorted = expected;
+    std::sort(sorted.begin(), sorted.end(), [](const TLeftOut& a, const TLeftOut& b) { return a.path < b.path; });
+    EXPECT_EQ(leftOut, sorted);
+    EXPECT_TRUE(PublishComplete(report));
+    const std::vector<std::string> names = namesOf(readZip(file));
+    const std::vector<std::string> media(std::find(names.begin(), names.end(), "xogo/xogopreg/"), names.end());
+    EXPECT_EQ(media, (std::vector<std::string>{"xogo/xogopreg/", "xogo/xogopreg/preguntas.xml", "xogo/xogopreg/son.mp3",
+                                               "xogo/xogopreg/\xC3\xA1rbore.png", "xogo/xogotaboleiro/",
+                                               "xogo/xogotaboleiro/.oculto.png", "xogo/xogotaboleiro/taboleiro.xml",
+                                               "xogo/xogotaboleiro/\xC3\xA1rbore.png"}));
+}
+
+// The names a browser cannot ask a web server for make the package incomplete, as they make
+// the game: the page's, a media folder's, a file's. The manifest still names them as they are.
+TEST_F(Publishing, NamesABrowserCannotAskForMakeThePackageIncomplete)
+{
+    struct TCase {
+        std::string game;
+        bool built; // whether game creation calls the game complete
+        std::vector<std::string> extra; // files put in the game's questions folder
+        std::vector<std::pair<std::string, char>> web; // relative to the game folder
+    };
+    const TCase cases[] = {
+        {"h#1", false, {}, {{"h#1.html", '#'}, {"h#1preg/", '#'}, {"h#1taboleiro/", '#'}}},
+        {"xogo", true, {"50%.png", "que?.png"}, {{"xogopreg/50%.png", '%'}, {"xogopreg/que?.png", '?'}}},
+        {"100%", false, {"a#b.png"}, {{"100%.html", '%'}, {"100%preg/", '%'}, {"100%preg/a#b.png", '#'}, {"100%taboleiro/", '%'}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.game);
+        build(c.game + ".html", c.built);
+        for (const std::string& extra : c.extra)
+            WriteTestFile(dest / (c.game + "preg") / extra, ReadTestFile(kMedia + "picture.png"));
+        const fs::path file = root.path() / (c.game + ".zip");
+        TPublishReport report;
+        Publish(inputs(c.game + ".html", TPackageKind::Scorm, file), report);
+        std::vector<TPublishWebName> expected;
+        for (const auto& [name, character] : c.web)
+            expected.push_back({(fs::canonical(dest) / name).string(), character});
+        EXPECT_EQ(report.webNames, expected);
+        EXPECT_FALSE(PublishComplete(report));
+        for (const TZipEntry& e : readZip(file))
+            if (e.name == "imsmanifest.xml") {
+                EXPECT_NE(e.bytes.find("href=\"" + c.game + ".html\">"), std::string::npos) << e.bytes;
+            }
+    }
+}
+
 // Killed while it writes, by the system itself: the earlier package stays as it was, and no
 // part of the new one is left anywhere.
 TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
@@ -280,7 +552,8 @@ TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
     WriteTestFile(dest / "xogopreg/grande.png", ReadTestFile(kMedia + "picture.png") + big);
     const fs::path folder = root.path() / "paquetes";
     const fs::path file = folder / "xogo.zip";
-    WriteTestFile(file, "an earlier package");
+    const std::string earlier = std::string("PK\x03\x04", 4) + "an earlier package";
+    WriteTestFile(file, earlier);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -298,7 +571,7 @@ TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the run was not killed while writing";
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"xogo.zip"});
-    EXPECT_EQ(ReadTestFile(file), "an earlier package");
+    EXPECT_EQ(ReadTestFile(file), earlier);
 }
 
 TEST(ScormManifest, TitledWithTheGamesNameInUTF8)
