@@ -40,6 +40,30 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
         listAll(lines, QStringLiteral("Deixáronse fóra estes arquivos, que non son arquivos normais:"), report.notFiles);
         listAll(lines, QStringLiteral("Deixáronse fóra estes arquivos, porque o seu nome non está en UTF-8:"),
                 report.badNames);
+        listAll(lines,
+                QStringLiteral("A páxina do xogo dálle ao motor estes arquivos XML, que quedan fóra do cartafol do xogo; "
+                               "non se levaron ao paquete:"),
+                report.outsideNames);
+        if (!report.webNames.empty()) {
+            lines << QString()
+                  << QStringLiteral("Un navegador non pode pedir a un servidor web estes arquivos e cartafoles, polo "
+                                    "carácter que levan no nome; cámbielles o nome:");
+            for (const TPublishWebName& name : report.webNames)
+                lines << QStringLiteral("  ") + QString::fromStdString(name.path) + QStringLiteral(" (leva «") +
+                             QChar::fromLatin1(name.character) + QStringLiteral("»)");
+        }
+    }
+    // What the game does not use is said even of a complete game: the author may miss it.
+    if (!report.leftOut.empty()) {
+        lines << QString() << QStringLiteral("Quedaron fóra do paquete, porque o xogo non os usa:");
+        for (const TLeftOut& left : report.leftOut) {
+            const QString what = left.kind == TLeftOutKind::Hidden   ? QStringLiteral("un arquivo oculto")
+                                 : left.kind == TLeftOutKind::Folder ? QStringLiteral("un cartafol")
+                                                                     : QStringLiteral("un arquivo a medio escribir que "
+                                                                                      "deixou unha execución interrompida");
+            lines << QStringLiteral("  ") + QString::fromStdString(left.path) + QStringLiteral(" (") + what +
+                         QLatin1Char(')');
+        }
     }
     return lines.join(QLatin1Char('\n'));
 }
