@@ -32,7 +32,10 @@ const char* const kUsage =
     "                   named) with the browser player: a SCORM 1.2 package for the virtual\n"
     "                   classroom (Moodle: \"Engadir unha actividade ou un recurso\", \"Paquete\n"
     "                   SCORM\", the file), or a zip of one folder for a web host; a page opened\n"
-    "                   by a double click does not play in today's browsers\n"
+    "                   by a double click does not play in today's browsers. Of the media\n"
+    "                   folders only the files directly in them go in: folders, hidden files\n"
+    "                   (unless an XML file names them) and files a stopped run left are left\n"
+    "                   out and named. FILE is replaced only if it is an earlier zip\n"
     "exit status:\n"
     "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
     "     complete (build, publish), the server was stopped (play)\n"
@@ -41,14 +44,17 @@ const char* const kUsage =
     "     cannot be read or cannot be loaded by the engine, a folder, a file from outside its\n"
     "     folder that is no picture or sound, a name the web cannot ask for, a namesake;\n"
     "     build: nothing was built (a game name with / \\ or :, or without a name), or the\n"
-    "     launch page could not be written; publish: nothing was written\n"
+    "     launch page could not be written; publish: nothing was written (FILE is there and is\n"
+    "     no zip: a link, a device, a folder, another file; it would lie in the game folder)\n"
     "  2  a usage error, or a file that cannot be read (tree, media)\n"
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
     "     them; a copy failed; an XML file that did not load or has another root; a questions\n"
     "     root without attributes that names media; a name that is a folder; a name differing\n"
     "     only in letter case from another; a copy replaced by a namesake; media the engine\n"
     "     cannot load; a name the web cannot ask for); publish: a package written, but the game\n"
-    "     lacks a file, or left a file out\n";
+    "     lacks a file, or left one of its files out (a link leading out of the game folder, no\n"
+    "     regular file, a name that is not UTF-8), the page hands the engine an XML file outside\n"
+    "     the game folder, or a name the web cannot ask for\n";
 
 int usageError(const std::string& problem)
 {
