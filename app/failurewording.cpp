@@ -144,7 +144,8 @@ QString GalicianPublishError(const EPublishError& error)
                QStringLiteral(": non se substitúe. Escolla outro nome para o paquete.");
     case TPublishFault::EntryOutside:
         return QStringLiteral("un nome dentro do paquete, «") + QString::fromStdString(error.Path()) +
-               QStringLiteral("», sairía do cartafol onde se descomprima o paquete. Cree o xogo con outro nome.");
+               QStringLiteral("», sairía do cartafol onde se descomprima o paquete. Cámbielle o nome a ese arquivo, ou "
+                              "ao xogo se é o da súa páxina.");
     case TPublishFault::NoPlayer:
         return QStringLiteral("non se atopou o reprodutor para navegadores actuais ao lado do programa nin no xogo.");
     case TPublishFault::NoScormFiles:

@@ -76,8 +76,8 @@ TEST(PublishReportTest, EveryRefusalInGalician)
                        "/home/ana/xogo.zip"),
          "xa hai en «/home/ana/xogo.zip» un cartafol: non se substitúe. Escolla outro nome para o paquete."},
         {EPublishError(TPublishFault::EntryOutside, "would unpack outside", {}, "./..html"),
-         "un nome dentro do paquete, «./..html», sairía do cartafol onde se descomprima o paquete. Cree o xogo con "
-         "outro nome."},
+         "un nome dentro do paquete, «./..html», sairía do cartafol onde se descomprima o paquete. Cámbielle o nome a "
+         "ese arquivo, ou ao xogo se é o da súa páxina."},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(GalicianPublishError(c.error), QString::fromUtf8(c.words)) << c.error.what();

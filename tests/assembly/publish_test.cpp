@@ -376,7 +376,21 @@ TEST_F(Publishing, NoEntryUnpacksOutsideTheFolderItIsUnpackedIn)
             EXPECT_EQ(e.Path().rfind(c.folder, 0), 0u) << e.Path();
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        fs::remove(dest / c.page);
     }
+
+    // Windows' unzip programs take a backslash in a file's name for a folder: this one climbs out.
+    WriteTestFile(dest / "xogopreg/a\\..\\..\\..\\fora.png", ReadTestFile(kMedia + "picture.png"));
+    const fs::path file = root.path() / "xogo.zip";
+    TPublishReport report;
+    try {
+        Publish(inputs("xogo.html", TPackageKind::Scorm, file), report);
+        ADD_FAILURE() << "written";
+    } catch (const EPublishError& e) {
+        EXPECT_EQ(e.Fault(), TPublishFault::EntryOutside) << e.what();
+        EXPECT_EQ(e.Path(), "xogopreg/a\\..\\..\\..\\fora.png");
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
 }
 
 // What stands at the package's path is replaced only when it is an earlier zip; anything
