@@ -509,8 +509,6 @@ void TForm1::readXML(TXMLRow& row, bool picked)
     } catch (...) {
         row.read.outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
     }
-    if (picked && row.read.outcome == TXMLPickOutcome::NotLoaded)
-        showMessage(QStringLiteral("Erro no arquivo :") + row.path, TMessageIcon::None);
 
     // What the file lacks, as check sees it; for many media, on a thread of its own.
     ++row.generation;
@@ -537,6 +535,10 @@ void TForm1::readXML(TXMLRow& row, bool picked)
     }
     showState(row);
     watch(row);
+    // Last, so that the row already says what is wrong while the message waits for an answer,
+    // and an edit made meanwhile is followed.
+    if (picked && row.read.outcome == TXMLPickOutcome::NotLoaded)
+        showMessage(QStringLiteral("Erro no arquivo :") + row.path, TMessageIcon::None);
 }
 
 void TForm1::watch(TXMLRow& row)

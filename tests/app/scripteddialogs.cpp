@@ -43,6 +43,8 @@ bool TScriptedDialogs::Execute(TColorDialog& dialog, QWidget*)
 void TScriptedDialogs::ShowMessage(QWidget*, const QString& caption, const QString& text, TMessageIcon icon)
 {
     messages.push_back({caption, text, icon});
+    if (whileMessageShown)
+        whileMessageShown(messages.back());
 }
 
 bool TScriptedDialogs::OpenWithDesktop(const QString& path)

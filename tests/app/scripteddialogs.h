@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     std::vector<QString> foldersShown;
     std::vector<TColorDialog> coloursShown;
     std::vector<Message> messages;
+    // Called as each message is shown, while the window waits for its answer.
+    std::function<void(const Message&)> whileMessageShown;
     std::vector<QString> opened;
     std::vector<TSaveDialog> savesShown;
     struct GameFiles {

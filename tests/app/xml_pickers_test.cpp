@@ -122,7 +122,10 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
             ASSERT_TRUE(QFile::remove(chosen));
         }
         dialogs.fileAnswers.push_back(c.cancel ? std::nullopt : std::optional<QString>(chosen));
+        QString stateWhileMessageShown;
+        dialogs.whileMessageShown = [&](const TScriptedDialogs::Message&) { stateWhileMessageShown = State(picker.state); };
         Button(picker.button)->click();
+        dialogs.whileMessageShown = nullptr;
 
         ASSERT_EQ(dialogs.filesShown.size(), 2u);
         EXPECT_EQ(dialogs.filesShown[1].filter, QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"));
@@ -170,6 +173,8 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
             EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Erro no arquivo :") + chosen);
             EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
             EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::None);
+            // The row already says so while the message waits for its answer.
+            EXPECT_EQ(stateWhileMessageShown.toStdString(), wantState.toStdString());
         } else {
             EXPECT_TRUE(dialogs.messages.empty());
         }
