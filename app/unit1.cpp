@@ -295,7 +295,7 @@ void TForm1::createControls()
     Label3 = label(p, "Label3", QStringLiteral("Arquivo vetrolo.swf"), QRect(16, 194, kStateLeft - 20, 22));
     estadomotor = stateLine(p, "estadomotor", 192);
     Edit3 = edit(p, "Edit3", QRect(16, 218, 588, 30), true);
-    Edit3->setText(QStringLiteral("vetrolo.swf"));
+    Edit3->setText(QString::fromUtf8(EngineFileName));
     SpeedButton4 = pickerButton(p, "SpeedButton4", 217, QStringLiteral("Escoller o motor do xogo, vetrolo.swf"));
 
     Label4 = label(p, "Label4", QStringLiteral("Nome do xogo"), QRect(16, 254, 300, 22));

@@ -125,7 +125,7 @@ void printReport(const TGameReport& report, std::ostream& out)
 
 int RunBuild(const Args& args, std::ostream& out, std::ostream& err)
 {
-    std::map<std::string, std::string> options{{"--engine", "vetrolo.swf"}, {"--name", "xogo.html"}, {"--colour", "FFFFFF"}};
+    std::map<std::string, std::string> options{{"--engine", EngineFileName}, {"--name", "xogo.html"}, {"--colour", "FFFFFF"}};
     std::map<std::string, bool> given;
     static const char* const known[] = {"--questions", "--board", "--dest", "--engine", "--name", "--colour"};
     bool withPlayer = false;
