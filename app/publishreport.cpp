@@ -57,10 +57,11 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
     if (!report.leftOut.empty()) {
         lines << QString() << QStringLiteral("Quedaron fóra do paquete, porque o xogo non os usa:");
         for (const TLeftOut& left : report.leftOut) {
-            const QString what = left.kind == TLeftOutKind::Hidden   ? QStringLiteral("un arquivo oculto")
-                                 : left.kind == TLeftOutKind::Folder ? QStringLiteral("un cartafol")
-                                                                     : QStringLiteral("un arquivo a medio escribir que "
-                                                                                      "deixou unha execución interrompida");
+            const QString what = left.kind == TLeftOutKind::Hidden    ? QStringLiteral("un arquivo oculto")
+                                 : left.kind == TLeftOutKind::Folder  ? QStringLiteral("un cartafol")
+                                 : left.kind == TLeftOutKind::Unnamed ? QStringLiteral("ningún arquivo XML do xogo o nomea")
+                                                                      : QStringLiteral("un arquivo a medio escribir que "
+                                                                                       "deixou unha execución interrompida");
             lines << QStringLiteral("  ") + QString::fromStdString(left.path) + QStringLiteral(" (") + what +
                          QLatin1Char(')');
         }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "gamefolder.h"
 #include "gameinputs.h"
 #include "markup.h"
+#include "medialist.h"
 #include "mediakind.h"
 #include "namerules.h"
 #include "pageinsertion.h"
@@ -142,8 +142,8 @@ private:
 
     // Only an earlier package is replaced. Whatever else stands at its path is not ours to
     // replace: a link (to the terminal, or to someone's file), a device, a pipe, a folder, or an
-    // author's file that happens to bear the name.
-    void refuseToReplaceOtherThanAZip() const
+    // author's file that happens to bear the name, a zip among them (a document, photos).
+    void refuseToReplaceOtherThanAPackage() const
     {
         const std::string& file = inputs_.packageFile;
         struct stat status {};
@@ -162,16 +162,14 @@ private:
                                : S_ISSOCK(status.st_mode) ? "a socket"
                                                           : "a device") +
                    ", not an earlier package");
-        // A local file header opens a zip, the end record an empty one.
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            refuse("a file that cannot be read to tell whether it is a zip", ReasonFromError(errno));
-        char head[4] = {};
-        const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+            refuse("a file that cannot be read to tell whether it is an earlier package", ReasonFromError(errno));
+        const bool ours = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                          ZipEndsWithComment(fd, status.st_size, PackageComment);
         ::close(fd);
-        if (!read || (std::memcmp(head, "PK\x03\x04", 4) != 0 && std::memcmp(head, "PK\x05\x06", 4) != 0))
-            refuse("a file that is not a zip");
+        if (!ours)
+            refuse("a file that is not an earlier package of Quelvor's");
     }
 
     // The page as the package serves it: loading the player, and in a SCORM package the
@@ -260,9 +258,17 @@ private:
         entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
     }
 
+    // Whether every medium the game uses in the media folder `relative` is known: its XML
+    // copies were all read and listed. Only then can a file no XML file names be left out.
+    bool namesKnown(const std::string& relative) const
+    {
+        return listedFolders_.count(relative) > 0 && unlistedFolders_.count(relative) == 0;
+    }
+
     // A media folder: the files directly in it, as game creation copies media flat. What the
-    // engine never asks for stays out: folders, hidden files no XML file names, and files that
-    // runs stopped while writing them.
+    // engine never asks for stays out: folders, files no XML file names (a picture an earlier
+    // build copied, which the author has since taken out of the game), hidden files, and files
+    // that runs stopped while writing them.
     void addFolder(const std::string& relative)
     {
         const fs::path path = folder_ / relative;
@@ -302,6 +308,8 @@ private:
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Temporary});
             else if (fileName.front() == '.' && named_.count(name) == 0)
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Hidden});
+            else if (namesKnown(relative) && named_.count(name) == 0 && !fs::is_directory(fs::status(child, statusError)))
+                report_.leftOut.push_back({child.string(), TLeftOutKind::Unnamed});
             else
                 addGameFile(name, TWanted::Listed);
         }
@@ -350,6 +358,8 @@ private:
         TXMLDoc doc;
         TMediaList list;
         const TXMLRead read = ReadXMLFile(doc, path.string(), kind, list, {}, TPathRules::Posix());
+        const std::string copyFolder = fs::path(copy).parent_path().generic_string();
+        (read.outcome == TXMLPickOutcome::Scanned ? listedFolders_ : unlistedFolders_).insert(copyFolder);
         if (read.outcome == TXMLPickOutcome::NotLoaded && read.fileError) {
             missing(path.string());
             return;
@@ -436,7 +446,7 @@ private:
                                     "The entry \"" + name + "\" would unpack outside the folder the package is unpacked in",
                                     {}, name);
         }
-        refuseToReplaceOtherThanAZip();
+        refuseToReplaceOtherThanAPackage();
 
         // A killed run on a disk without unnamed files left its temporary file here.
         RemoveStrayTemporaries(fs::path(inputs_.packageFile).parent_path().empty()
@@ -447,6 +457,8 @@ private:
         if (!out.Opened(reason))
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\"", reason);
         TZipWriter zip(out.Descriptor());
+        if (!zip.SetComment(PackageComment))
+            throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
         for (auto& [name, entry] : entries_) {
             const bool added = entry.folder          ? zip.AddFolder(name)
                                : entry.path.empty() ? zip.AddBytes(name, std::move(entry.bytes), entry.deflate)
@@ -462,7 +474,7 @@ private:
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
         }
         // What stands there may have changed while the package was written.
-        refuseToReplaceOtherThanAZip();
+        refuseToReplaceOtherThanAPackage();
         if (!out.Commit(reason))
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\"", reason);
     }
@@ -473,7 +485,14 @@ private:
     std::string prefix_;
     std::map<std::string, TEntry> entries_; // by name in the package, in its order
     std::set<TFileIdentity> sources_;
-    std::set<std::string> named_; // the media the XML files name, by their names in the game folder
+    // The media the XML files name, by their names in the game folder, letter case ignored as
+    // the media lists ignore it (a stick keeps a name in the case it was first given).
+    struct TIgnoringCase {
+        bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
+    };
+    std::set<std::string, TIgnoringCase> named_;
+    std::set<std::string> listedFolders_;   // media folders whose XML copies were all read and listed
+    std::set<std::string> unlistedFolders_; // media folders with an XML copy that was not
     std::set<std::string> mediaFolders_;
 };
 

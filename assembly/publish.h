@@ -25,6 +25,9 @@ inline constexpr const char* const ScormSchemaNames[] = {"adlcp_rootv1p2.xsd", "
                                                          "imsmd_rootv1p2p1.xsd"};
 // The note beside the page in a zip.
 inline constexpr const char* ZipNoteName = "LEME.txt";
+// The comment every package carries: publishing replaces only a zip that ends with it, its
+// own earlier package, and never an author's zip (a document, photos) that bears the name.
+inline constexpr const char* PackageComment = "Xogo publicado con Quelvor";
 
 struct TPublishInputs {
     std::string gameFolder;  // where the game was built
@@ -50,6 +53,7 @@ enum class TLeftOutKind {
     Hidden,    // a name that starts with "." (.DS_Store, an editor's backup), unless an XML file names it
     Folder,    // a folder, or a link to one
     Temporary, // a file a stopped run was writing
+    Unnamed,   // a file no XML file of the game names (an earlier build's, since taken out)
 };
 
 struct TLeftOut {
@@ -87,7 +91,7 @@ enum class TPublishFault {
     NoPage,          // the page is no file of the game folder
     NotAGame,        // the page hands the engine no XML files: it starts no game
     PackageInGame,   // the package would be part of the game it holds
-    NotAPackage,     // something stands at the package's path that is no earlier zip: not replaced
+    NotAPackage,     // something stands at the package's path that is no earlier package: not replaced
     EntryOutside,    // a name in the package would unpack outside the folder it is unpacked in
     NoPlayer,        // no browser player, beside the program or in the game
     NoScormFiles,    // a SCORM package without the schemas and the runtime beside the program

@@ -182,6 +182,31 @@ bool TZipWriter::AddBytes(const std::string& name, std::string bytes, bool defla
     return addSource(name, zip_source_buffer(archive_, bytes_.back().data(), bytes_.back().size(), 0), deflate, name);
 }
 
+bool TZipWriter::SetComment(const std::string& comment)
+{
+    if (!archive_)
+        return false;
+    if (zip_set_archive_comment(archive_, comment.data(), static_cast<zip_uint16_t>(comment.size())) == 0)
+        return true;
+    error_ = zip_strerror(archive_);
+    return false;
+}
+
+bool ZipEndsWithComment(int fd, off_t size, std::string_view comment)
+{
+    // The end record: its signature, 16 bytes of counts and offsets, the comment's length in
+    // two bytes (little-endian), then the comment, which ends the file.
+    constexpr std::size_t kRecord = 22;
+    if (comment.size() > 0xFFFF || size < static_cast<off_t>(kRecord + comment.size()))
+        return false;
+    std::string end(kRecord + comment.size(), '\0');
+    if (::pread(fd, end.data(), end.size(), size - static_cast<off_t>(end.size())) != static_cast<ssize_t>(end.size()))
+        return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(end[i])); };
+    return end.compare(0, 4, "PK\x05\x06", 4) == 0 && (byte(20) | byte(21) << 8) == comment.size() &&
+           std::string_view(end).substr(kRecord) == comment;
+}
+
 bool TZipWriter::Close(const TProgress& progress)
 {
     if (!archive_)

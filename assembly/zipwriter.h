@@ -4,10 +4,13 @@
 // any time zone. File data is streamed from disk as the archive is written.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 struct zip;
 struct zip_source;
@@ -26,6 +29,9 @@ public:
     // pictures, sounds and movies, which are compressed already.
     bool AddFile(const std::string& name, const std::string& path, bool deflate);
     bool AddBytes(const std::string& name, std::string bytes, bool deflate);
+
+    // The archive's comment, which unzip programs show: written with the archive.
+    bool SetComment(const std::string& comment);
 
     // Told how far the writing is, from 0 to 1; returns false to stop it.
     using TProgress = std::function<bool(double done)>;
@@ -49,3 +55,7 @@ private:
     bool cancelled_ = false;
     TProgress progress_;
 };
+
+// Whether the zip archive in `fd`, a file of `size` bytes, ends with the comment `comment`
+// in its end record: how a writer knows an archive of its own again.
+bool ZipEndsWithComment(int fd, off_t size, std::string_view comment);

@@ -95,9 +95,10 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
         out << "name " << WebWarning(name.path, name.character) << '\n';
     // What the game does not use: said, but no fault.
     for (const TLeftOut& left : report.leftOut) {
-        const char* what = left.kind == TLeftOutKind::Hidden   ? "a hidden file"
-                           : left.kind == TLeftOutKind::Folder ? "a folder"
-                                                               : "a file a stopped run left";
+        const char* what = left.kind == TLeftOutKind::Hidden      ? "a hidden file"
+                           : left.kind == TLeftOutKind::Folder    ? "a folder"
+                           : left.kind == TLeftOutKind::Unnamed   ? "no XML file of the game names it"
+                                                                  : "a file a stopped run left";
         out << "left out " << Quote(left.path) << ": " << what << '\n';
     }
     out << (kind == TPackageKind::Scorm ? "SCORM package " : "zip ") << Quote(file) << ", " << report.entries.size()

@@ -67,11 +67,11 @@ TEST(PublishReportTest, EveryRefusalInGalician)
     };
     const TCase cases[] = {
         {EPublishError(TPublishFault::NotAPackage, "is a file that is not a zip", {}, "/home/ana/mine.xml"),
-         "xa hai en «/home/ana/mine.xml» un arquivo que non é un paquete zip: non se substitúe. Escolla outro nome "
-         "para o paquete."},
+         "xa hai en «/home/ana/mine.xml» un arquivo que non é un paquete anterior de Quelvor: non se substitúe. Escolla "
+         "outro nome para o paquete."},
         {EPublishError(TPublishFault::NotAPackage, "is a symbolic link", {}, "/dev/stdout"),
-         "xa hai en «/dev/stdout» un arquivo que non é un paquete zip: non se substitúe. Escolla outro nome para o "
-         "paquete."},
+         "xa hai en «/dev/stdout» un arquivo que non é un paquete anterior de Quelvor: non se substitúe. Escolla outro "
+         "nome para o paquete."},
         {EPublishError(TPublishFault::NotAPackage, "is no earlier package", Reason(TFailureKind::FolderInTheWay),
                        "/home/ana/xogo.zip"),
          "xa hai en «/home/ana/xogo.zip» un cartafol: non se substitúe. Escolla outro nome para o paquete."},

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // Readable in a failure, where the type's namespace lets the test framework find them.
 void PrintTo(const TLeftOut& leftOut, std::ostream* out)
 {
-    static const char* const kinds[] = {"hidden", "folder", "temporary"};
+    static const char* const kinds[] = {"hidden", "folder", "temporary", "unnamed"};
     *out << '{' << leftOut.path << ", " << kinds[static_cast<int>(leftOut.kind)] << '}';
 }
 
@@ -56,6 +56,27 @@ struct TZipEntry {
     zip_uint32_t mode = 0; // the Unix mode in the external attributes
     std::string bytes;
 };
+
+// Gives the zip at `file` (made if missing) one more entry and the comment `comment`, as
+// another program writing zips would: true when it worked.
+bool rewriteZip(const fs::path& file, const std::string& comment)
+{
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_CREATE, &error);
+    if (!archive)
+        return false;
+    static const char content[] = "<notas/>";
+    zip_source_t* source = zip_source_buffer(archive, content, sizeof content - 1, 0);
+    const bool added = source && zip_file_add(archive, "content.xml", source, ZIP_FL_OVERWRITE) >= 0;
+    if (source && !added)
+        zip_source_free(source);
+    const bool commented = zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size())) == 0;
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return added && commented;
+}
 
 // What a zip holds, as a reader of it sees it.
 std::vector<TZipEntry> readZip(const fs::path& file)
@@ -265,6 +286,9 @@ TEST_F(Publishing, WhatTheGameLacksIsNamedAndThePackageWrittenAllTheSame)
 {
     build("xogo.html");
     fs::remove(dest / "xogopreg/son.mp3");
+    WriteTestFile(dest / "xogopreg/preguntas.xml", "<xogo t='1'><intro son='son.mp3'/><preguntas><pregunta>"
+                                                   "<imaxe>fora.png</imaxe><imaxe>dentro.png</imaxe>"
+                                                   "</pregunta></preguntas></xogo>");
     WriteTestFile(root / "privado.txt", "not the game's");
     fs::create_symlink(root / "privado.txt", dest / "xogopreg/fora.png");
     fs::create_symlink(dest / "xogotaboleiro/\xC3\xA1rbore.png", dest / "xogopreg/dentro.png");
@@ -379,9 +403,17 @@ TEST_F(Publishing, NoEntryUnpacksOutsideTheFolderItIsUnpackedIn)
         fs::remove(dest / c.page);
     }
 
-    // Windows' unzip programs take a backslash in a file's name for a folder: this one climbs out.
+    // Windows' unzip programs take a backslash in a file's name for a folder: this one climbs
+    // out. No XML file can name it (a backslash separates folders in a name), so it is left
+    // out; but in a folder whose XML file does not load, where every file goes in, it is refused.
     WriteTestFile(dest / "xogopreg/a\\..\\..\\..\\fora.png", ReadTestFile(kMedia + "picture.png"));
     const fs::path file = root.path() / "xogo.zip";
+    TPublishReport listed;
+    Publish(inputs("xogo.html", TPackageKind::Scorm, file), listed);
+    ASSERT_FALSE(listed.leftOut.empty());
+    EXPECT_EQ(listed.leftOut.back().path, (fs::canonical(dest) / "xogopreg/a\\..\\..\\..\\fora.png").string());
+    fs::remove(file);
+    WriteTestFile(dest / "xogopreg/preguntas.xml", "<xogo t='1'>");
     TPublishReport report;
     try {
         Publish(inputs("xogo.html", TPackageKind::Scorm, file), report);
@@ -396,7 +428,7 @@ TEST_F(Publishing, NoEntryUnpacksOutsideTheFolderItIsUnpackedIn)
 // What stands at the package's path is replaced only when it is an earlier zip; anything
 // else (an author's file, a link, a device, a pipe, a socket, a folder) stays as it was, and
 // nothing is written.
-TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
+TEST_F(Publishing, OnlyAnEarlierPackageIsReplaced)
 {
     build("xogo.html");
     const fs::path folder = root.path() / "paquetes";
@@ -405,6 +437,7 @@ TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
     TPublishReport first;
     Publish(inputs("xogo.html", TPackageKind::Zip, earlier), first);
     const fs::path file = folder / "xogo.zip";
+    const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 
     struct TCase {
         const char* what;
@@ -415,6 +448,16 @@ TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
         {"an author's file", [&] { WriteTestFile(file, "<xogo t='1'/>"); return true; }},
         {"an empty file", [&] { WriteTestFile(file, ""); return true; }},
         {"a file that only starts as a zip does", [&] { WriteTestFile(file, "PK"); return true; }},
+        // A document, a spreadsheet or the class photos are zips too.
+        {"an empty zip of another program's", [&] { WriteTestFile(file, emptyZip); return true; }},
+        {"a zip of another program's", [&] { return rewriteZip(file, ""); }},
+        {"an earlier package, changed by another program", [&] {
+             fs::copy_file(earlier, file);
+             return rewriteZip(file, "");
+         }},
+        {"a zip of another program's with the comment in its middle", [&] {
+             return rewriteZip(file, std::string(PackageComment) + " e algo máis");
+         }},
         {"a link to an earlier zip", [&] { fs::create_symlink(earlier, file); return true; }},
         {"a link to nothing", [&] { fs::create_symlink(folder / "nada.zip", file); return true; }},
         {"a folder", [&] { return fs::create_directory(file); }},
@@ -462,9 +505,11 @@ TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
         EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"xogo.zip"});
     }
 
-    // An earlier zip, or an empty one, is replaced.
-    const std::string emptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
-    for (const std::string& bytes : {ReadTestFile(earlier), emptyZip}) {
+    // An earlier package of either kind is replaced.
+    const fs::path earlierScorm = root.path() / "anterior-scorm.zip";
+    TPublishReport second;
+    Publish(inputs("xogo.html", TPackageKind::Scorm, earlierScorm), second);
+    for (const std::string& bytes : {ReadTestFile(earlier), ReadTestFile(earlierScorm)}) {
         std::error_code ec;
         fs::remove_all(file, ec);
         WriteTestFile(file, bytes);
@@ -475,10 +520,10 @@ TEST_F(Publishing, OnlyAnEarlierZipIsReplaced)
     }
 }
 
-// The media folders give only their own files: not what a system or an editor hides there,
-// not a file a stopped run left, not a folder, since the engine asks for files directly in
-// them. Each is said; the game lacks nothing for it. A hidden file that an XML file names is
-// the game's.
+// The media folders give only the game's own files: not a picture an earlier build copied
+// that no XML file names any more, not what a system or an editor hides there, not a file a
+// stopped run left, not a folder, since the engine asks for files directly in them. Each is
+// said; the game lacks nothing for it. A hidden file that an XML file names is the game's.
 TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
 {
     WriteTestFile(root / "autor/.oculto.png", ReadTestFile(kMedia + "picture.png"));
@@ -492,6 +537,8 @@ TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
     WriteTestFile(dest / "xogopreg/sub/notas.txt", "the author's notes");
     WriteTestFile(dest / "xogotaboleiro/.quelvor-999999-abcdefabcdef.tmp", "cut");
     fs::create_symlink(dest / "xogopreg", dest / "xogotaboleiro/ligado");
+    WriteTestFile(dest / "xogopreg/retirada.png", ReadTestFile(kMedia + "picture.png"));
+    WriteTestFile(dest / "xogopreg/50%.mp3", "a sound no XML file names");
     const fs::path file = root.path() / "xogo.zip";
     TPublishReport report;
     Publish(inputs("xogo.html", TPackageKind::Zip, file), report);
@@ -503,6 +550,8 @@ TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
         {game + "xogopreg/sub", TLeftOutKind::Folder},
         {game + "xogotaboleiro/.quelvor-999999-abcdefabcdef.tmp", TLeftOutKind::Temporary},
         {game + "xogotaboleiro/ligado", TLeftOutKind::Folder},
+        {game + "xogopreg/retirada.png", TLeftOutKind::Unnamed},
+        {game + "xogopreg/50%.mp3", TLeftOutKind::Unnamed},
     };
     // In the order of the folder's names, which depends on this run's process id.
     std::vector<TLeftOut> leftOut = report.leftOut;
@@ -517,6 +566,15 @@ TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
                                                "xogo/xogopreg/\xC3\xA1rbore.png", "xogo/xogotaboleiro/",
                                                "xogo/xogotaboleiro/.oculto.png", "xogo/xogotaboleiro/taboleiro.xml",
                                                "xogo/xogotaboleiro/\xC3\xA1rbore.png"}));
+
+    // Without a list of what its XML file names, a folder keeps all its files: the game is
+    // incomplete, and nothing more of it is lost.
+    WriteTestFile(dest / "xogopreg/preguntas.xml", "<xogo t='1'>");
+    TPublishReport unread;
+    Publish(inputs("xogo.html", TPackageKind::Zip, file), unread);
+    EXPECT_FALSE(PublishComplete(unread));
+    const std::vector<std::string> kept = namesOf(readZip(file));
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "xogo/xogopreg/retirada.png"), kept.end());
 }
 
 // The names a browser cannot ask a web server for make the package incomplete, as they make
@@ -537,8 +595,16 @@ TEST_F(Publishing, NamesABrowserCannotAskForMakeThePackageIncomplete)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.game);
         build(c.game + ".html", c.built);
-        for (const std::string& extra : c.extra)
+        // Put in beside the built game, and named by its questions file's copy.
+        std::string named;
+        for (const std::string& extra : c.extra) {
             WriteTestFile(dest / (c.game + "preg") / extra, ReadTestFile(kMedia + "picture.png"));
+            named += "<imaxe>" + extra + "</imaxe>";
+        }
+        if (!c.extra.empty())
+            WriteTestFile(dest / (c.game + "preg/preguntas.xml"),
+                          "<xogo t='1'><intro son='son.mp3'/><preguntas><pregunta><imaxe>\xC3\xA1rbore.png</imaxe>" +
+                              named + "</pregunta></preguntas></xogo>");
         const fs::path file = root.path() / (c.game + ".zip");
         TPublishReport report;
         Publish(inputs(c.game + ".html", TPackageKind::Scorm, file), report);
@@ -558,16 +624,21 @@ TEST_F(Publishing, NamesABrowserCannotAskForMakeThePackageIncomplete)
 // part of the new one is left anywhere.
 TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
 {
-    build("xogo.html");
     std::mt19937 random(5);
     std::string big(6 << 20, '\0');
     for (char& c : big)
         c = static_cast<char>(random());
-    WriteTestFile(dest / "xogopreg/grande.png", ReadTestFile(kMedia + "picture.png") + big);
+    WriteTestFile(root / "autor/grande.png", ReadTestFile(kMedia + "picture.png") + big);
+    WriteTestFile(root / "autor/preguntas.xml", "<xogo t='1'><intro son='son.mp3'/><preguntas><pregunta>"
+                                                "<imaxe>\xC3\xA1rbore.png</imaxe><imaxe>grande.png</imaxe>"
+                                                "</pregunta></preguntas></xogo>");
+    build("xogo.html");
     const fs::path folder = root.path() / "paquetes";
+    fs::create_directories(folder);
     const fs::path file = folder / "xogo.zip";
-    const std::string earlier = std::string("PK\x03\x04", 4) + "an earlier package";
-    WriteTestFile(file, earlier);
+    TPublishReport first;
+    Publish(inputs("xogo.html", TPackageKind::Zip, file), first);
+    const std::string earlier = ReadTestFile(file);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
