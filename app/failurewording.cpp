@@ -34,6 +34,7 @@ QString GalicianReason(const TFailureReason& reason)
     switch (reason.kind) {
     case TFailureKind::SameFile: return QStringLiteral("o orixinal e a copia son o mesmo arquivo");
     case TFailureKind::SourceOfRun: return QStringLiteral("no seu lugar está un dos arquivos de orixe do xogo");
+    case TFailureKind::PageOfNoGame: return QStringLiteral("no seu lugar hai unha páxina que non é dun xogo");
     case TFailureKind::GameXMLCopy: return QStringLiteral("no seu lugar vai a copia do arquivo XML do xogo");
     case TFailureKind::NotRegularFile: return QStringLiteral("non é un arquivo normal");
     case TFailureKind::FolderInTheWay: return QStringLiteral("no seu lugar hai un cartafol");
@@ -68,6 +69,9 @@ QString GalicianPageError(const ELaunchPageError& error)
     const QString path = QString::fromStdString(error.Path());
     if (error.Reason().kind == TFailureKind::SourceOfRun)
         return path + QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.");
+    if (error.Reason().kind == TFailureKind::PageOfNoGame)
+        return path + QStringLiteral("\nxa existe e non é a páxina dun xogo (pode ser unha páxina súa); quedou como "
+                                     "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol.");
     return path + QStringLiteral("\n(") + GalicianReason(error.Reason()) + QLatin1Char(')');
 }
 
@@ -140,7 +144,7 @@ QString GalicianPublishError(const EPublishError& error)
         return QStringLiteral("xa hai en «") + QString::fromStdString(error.Path()) +
                (error.Reason().kind == TFailureKind::FolderInTheWay
                     ? QStringLiteral("» un cartafol")
-                    : QStringLiteral("» un arquivo que non é un paquete zip")) +
+                    : QStringLiteral("» un arquivo que non é un paquete anterior de Quelvor")) +
                QStringLiteral(": non se substitúe. Escolla outro nome para o paquete.");
     case TPublishFault::EntryOutside:
         return QStringLiteral("un nome dentro do paquete, «") + QString::fromStdString(error.Path()) +

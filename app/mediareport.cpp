@@ -109,10 +109,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         notes << QStringLiteral("O xogo chamarase «") + q(ExtractFileName(report.pagePath)) +
                      QStringLiteral("»: tomouse «") + q(report.cutExtension) + QStringLiteral("» pola extensión do nome.");
     if (report.replacedPage)
-        notes << (report.replacedPage->empty()
-                      ? QStringLiteral("Substituíuse unha páxina do mesmo nome que non era dun xogo: ")
-                      : QStringLiteral("Substituíuse a páxina doutro xogo do mesmo nome: ")) +
-                     q(report.pagePath);
+        notes << QStringLiteral("Substituíuse a páxina doutro xogo do mesmo nome: ") + q(report.pagePath);
     if (report.engineKeptDiffers)
         notes << QStringLiteral("No cartafol de destino xa había un motor, distinto do escollido, e non se substituíu: "
                                 "o xogo carga o que había. Para usar o escollido, borre antes ") +

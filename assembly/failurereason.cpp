@@ -27,6 +27,7 @@ std::string FailureText(const TFailureReason& reason)
     switch (reason.kind) {
     case TFailureKind::SameFile: return "source and target are the same file";
     case TFailureKind::SourceOfRun: return "the target is itself a source of this game";
+    case TFailureKind::PageOfNoGame: return "a page that starts no game stands there, perhaps the author's own";
     case TFailureKind::GameXMLCopy: return "the target is the game's copy of its XML file";
     case TFailureKind::NotRegularFile: return "not a regular file";
     case TFailureKind::FolderInTheWay: return "a folder stands where the file goes";

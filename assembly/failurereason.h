@@ -7,6 +7,7 @@
 enum class TFailureKind {
     SameFile,           // source and target are one file, under any spelling or link
     SourceOfRun,        // the target is itself one of the files this game is made from
+    PageOfNoGame,       // a page that starts no game (the author's own, say) has the launch page's name
     GameXMLCopy,        // a media file would replace the game's copy of its XML file
     NotRegularFile,     // a pipe, a device or the like, where a file is read or written
     FolderInTheWay,     // a folder stands where the file goes

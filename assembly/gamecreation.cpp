@@ -79,6 +79,7 @@ private:
         rememberSources();
         reportUnscanned();
         reportOwnNames();
+        refuseToReplaceAnAuthorsFileWithThePage();
 
         RemoveStrayTemporaries(names_.destinationFolder);
         copyEngine();
@@ -95,9 +96,6 @@ private:
             copyPlayer();
         checkPageEngine();
 
-        // The page is written like any file, so the same rule keeps it off the author's files.
-        if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
-            throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
         noteReplacedPage();
         stopIfAsked();
         WriteLaunchPage(names_, inputs_.colour, withPlayer ? PlayerScriptLine() : std::string());
@@ -442,21 +440,38 @@ private:
         }
     }
 
+    // What an earlier page of this name hands the engine: empty when it hands it nothing;
+    // none when there is no readable page there.
+    std::optional<std::string> earlierPageFlashVars() const
+    {
+        TExaminedFile earlier(names_.pagePath);
+        if (earlier.Kind() != TFileKind::Regular)
+            return std::nullopt;
+        std::string bytes(kPageLookBytes, '\0');
+        const long got = earlier.ReadAt(0, bytes.data(), bytes.size());
+        if (got < 0)
+            return std::nullopt;
+        bytes.resize(static_cast<std::size_t>(got));
+        return PageFlashVars(bytes);
+    }
+
+    // The page never takes the place of an author's file: of one this game is made from, nor
+    // of a page that starts no game (their class's home page, say). Either is said before
+    // anything is written, since a game without its page is no game.
+    void refuseToReplaceAnAuthorsFileWithThePage() const
+    {
+        if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
+            throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
+        if (const std::optional<std::string> was = earlierPageFlashVars(); was && was->empty())
+            throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::PageOfNoGame));
+    }
+
     // A page of this name that handed the engine other XML files was another game's, which
     // this one now takes the place of; say so.
     void noteReplacedPage()
     {
-        TExaminedFile earlier(names_.pagePath);
-        if (earlier.Kind() != TFileKind::Regular)
-            return;
-        std::string bytes(kPageLookBytes, '\0');
-        const long got = earlier.ReadAt(0, bytes.data(), bytes.size());
-        if (got < 0)
-            return;
-        bytes.resize(static_cast<std::size_t>(got));
-        const std::string was = PageFlashVars(bytes);
-        if (was != LaunchPageFlashVars(names_))
-            report_.replacedPage = was;
+        if (const std::optional<std::string> was = earlierPageFlashVars(); was && *was != LaunchPageFlashVars(names_))
+            report_.replacedPage = *was;
     }
 
     // What the run wrote reaches the disk before the run says it is done: a stick pulled out

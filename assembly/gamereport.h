@@ -124,8 +124,8 @@ struct TGameReport {
     std::vector<TWebName> webNames;
     // The extension the page name took the place of ("Unidade 3.2": ".2"), if any.
     std::string cutExtension;
-    // An earlier page of the same name that named other XML files (another game's page, or
-    // no game's): what it handed the engine, empty when it handed it nothing.
+    // An earlier page of the same name that named other XML files, another game's: what it
+    // handed the engine. (A page that hands it nothing is no game's, and is never replaced.)
     std::optional<std::string> replacedPage;
     // What the run wrote could not be made sure to be on the disk.
     std::optional<TFailureReason> flushFailure;

@@ -73,6 +73,10 @@ std::string LaunchPageText(const TGameNames& names, TColor colour, std::string_v
 ELaunchPageError::ELaunchPageError(std::string path, bool created, TFailureReason reason)
     : std::runtime_error(reason.kind == TFailureKind::SourceOfRun
                              ? "Not writing file \"" + path + "\": it is itself a source of this game"
+                         : reason.kind == TFailureKind::PageOfNoGame
+                             ? "Not writing file \"" + path +
+                                   "\": it is a page that starts no game, perhaps the author's own; nothing was "
+                                   "written (choose another game name or destination)"
                              : std::string(created ? "Unable to write file \"" : "Unable to create file \"") + path +
                                    "\": " + FailureText(reason)),
       path_(std::move(path)), created_(created), reason_(reason)

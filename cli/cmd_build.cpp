@@ -113,10 +113,8 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "replaced " << Quote(copy.target) << ": the copy of " << Quote(copy.earlier) << " by that of "
             << Quote(copy.later) << '\n';
     if (report.replacedPage)
-        out << "replaced page " << Quote(report.pagePath)
-            << (report.replacedPage->empty() ? std::string(", which started no game")
-                                             : " of another game, which handed the engine " + Quote(*report.replacedPage))
-            << '\n';
+        out << "replaced page " << Quote(report.pagePath) << " of another game, which handed the engine "
+            << Quote(*report.replacedPage) << '\n';
     if (report.flushFailure)
         out << "not on the disk " << Quote(report.gameFolder) << ": " << FailureText(*report.flushFailure) << '\n';
 }

@@ -239,13 +239,15 @@ TEST_F(CreateGameTest, ThePageIsNotWrittenOverTheAuthorsFile)
     Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Critical);
-    // Its media lie elsewhere now, so the report of them follows.
-    const QString expected = QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + questions +
-                             QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.\n\n");
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(expected)) << dialogs.messages[0].text.toStdString();
+    // Said before anything is written: nothing else comes into the destination.
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+              (QStringLiteral("Non se puido escribir a páxina de inicio do xogo:\n") + questions +
+               QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba."))
+                  .toStdString());
     QFile file(questions);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), questionsText);
+    EXPECT_EQ(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("xogo.html")});
     EXPECT_TRUE(Button("SpeedButton7")->isHidden());
 }
 

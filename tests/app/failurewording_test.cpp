@@ -20,6 +20,7 @@ TEST(FailureWordingTest, EveryKindInGalician)
     const TCase cases[] = {
         {Reason(TFailureKind::SameFile), "o orixinal e a copia son o mesmo arquivo"},
         {Reason(TFailureKind::SourceOfRun), "no seu lugar está un dos arquivos de orixe do xogo"},
+        {Reason(TFailureKind::PageOfNoGame), "no seu lugar hai unha páxina que non é dun xogo"},
         {Reason(TFailureKind::GameXMLCopy), "no seu lugar vai a copia do arquivo XML do xogo"},
         {Reason(TFailureKind::NotRegularFile), "non é un arquivo normal"},
         {Reason(TFailureKind::FolderInTheWay), "no seu lugar hai un cartafol"},
@@ -52,6 +53,9 @@ TEST(FailureWordingTest, ThePageAndThePreviewInGalician)
 {
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, Reason(TFailureKind::SourceOfRun))),
               QStringLiteral("/d/xogo.html\né un dos arquivos de orixe do xogo; quedou como estaba."));
+    EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/index.html", false, Reason(TFailureKind::PageOfNoGame))),
+              QStringLiteral("/d/index.html\nxa existe e non é a páxina dun xogo (pode ser unha páxina súa); quedou como "
+                             "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol."));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, ReasonFromError(ENOENT))),
               QStringLiteral("/d/xogo.html\n(non existe o arquivo ou algún cartafol do camiño)"));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", true, ReasonFromError(ENOSPC))),

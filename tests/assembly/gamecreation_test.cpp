@@ -260,7 +260,8 @@ TEST_F(GameCreation, RunningTwiceRepeatsEveryCopyButTheEngine)
     WriteTestFile(author / "preguntas.xml", "<xogo t='2'/>");
     WriteTestFile(author / "media/son.wav", "son 2");
     WriteTestFile(program / "vetrolo.swf", "FWS engine 2");
-    WriteTestFile(dest / "xogo.html", "tampered, and longer than the page would ever be" + std::string(4000, '.'));
+    // The game's own page, spoiled: replaced whole.
+    WriteTestFile(dest / "xogo.html", page("xogo") + "tampered, and longer than the page would ever be" + std::string(4000, '.'));
 
     CreateGame(defaultInputs(), report);
     EXPECT_EQ(ReadTestFile(dest / "xogopreg/preguntas.xml"), "<xogo t='2'/>");

@@ -411,10 +411,20 @@ TEST_F(MediaRules, AnotherGamesPageReplacedIsSaid)
     EXPECT_EQ(*second.replacedPage, "xogo=xogotaboleiro/taboleiro.xml&preguntas=xogopreg/a.xml");
     EXPECT_TRUE(GameComplete(second));
 
-    WriteTestFile(root / "outro/xogo.html", "<html><body>The author's own page</body></html>");
-    const TGameReport overOwn = build(root / "autor/xml/b.xml", root / "outro");
-    ASSERT_TRUE(overOwn.replacedPage);
-    EXPECT_EQ(*overOwn.replacedPage, "");
+    // A page that starts no game is the author's own: nothing is written, and it stays.
+    const std::string own = "<html><body>The author's own page</body></html>";
+    for (const std::string& page : {own, std::string()}) {
+        WriteTestFile(root / "outro/xogo.html", page);
+        try {
+            build(root / "autor/xml/b.xml", root / "outro");
+            ADD_FAILURE() << "built over the author's page";
+        } catch (const ELaunchPageError& e) {
+            EXPECT_EQ(e.Reason().kind, TFailureKind::PageOfNoGame);
+            EXPECT_EQ(e.Path(), root / "outro/xogo.html");
+        }
+        EXPECT_EQ(ReadTestFile(root / "outro/xogo.html"), page);
+        EXPECT_EQ(FolderNames(root / "outro"), std::vector<std::string>{"xogo.html"}) << "nothing else written";
+    }
 }
 
 } // namespace

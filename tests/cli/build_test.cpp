@@ -185,7 +185,7 @@ TEST(CliBuild, AnIncompleteGameExitsThree)
 
 // The page is never written over one of the author's files: nothing of the game is then
 // usable, so the exit status says that nothing was built.
-TEST(CliBuild, APageOverASourceExitsOne)
+TEST(CliBuild, APageOverASourceOrTheAuthorsOwnPageExitsOne)
 {
     const ScratchDir dir;
     const std::string q = dir.write("pq/xogo.html", "<xogo a='1'/>");
@@ -196,6 +196,17 @@ TEST(CliBuild, APageOverASourceExitsOne)
               std::string::npos)
         << r.out;
     EXPECT_EQ(ReadFile(q), "<xogo a='1'/>");
+
+    // A page that starts no game, the class's home page say: kept, and nothing written beside it.
+    const std::string home = dir.write("web/index.html", "<html>Benvidos</html>");
+    const CliResult own =
+        RunCli({"build", "--questions", q, "--board", t, "--dest", (dir.path() / "web").string(), "--name", "index"});
+    EXPECT_EQ(own.status, 1) << own.out;
+    EXPECT_NE(own.out.find("error \"Not writing file \\\"" + home + "\\\": it is a page that starts no game"),
+              std::string::npos)
+        << own.out;
+    EXPECT_EQ(FilesUnder(dir.path() / "web"), (std::map<std::string, std::string>{{"index.html", "<html>Benvidos</html>"}}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "web/indexpreg"));
 }
 
 // Media the engine cannot load are copied all the same, listed, and make the game incomplete;
