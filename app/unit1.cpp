@@ -162,6 +162,7 @@ QToolButton* stateLine(QWidget* parent, const char* name, int y)
     b->setIconSize(QSize(16, 16));
     b->setFont(verdana(12));
     b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor); // a click opens its files, as every button shows
     b->hide();
     return b;
 }
@@ -218,7 +219,7 @@ struct TForm1::TXMLRow {
     std::unique_ptr<TMediaList>* list;
     std::string* folder;
     void (TForm1::*scan)(const TXMLNode&);
-    QString what; // the row's file, as the window's texts name it
+    QString what; // the row's file, as "Estado …" names it: "do arquivo coas preguntas"
 
     QString path; // as picked
     TXMLRead read;
@@ -440,9 +441,9 @@ void TForm1::FormCreate()
     Edit4->setText(QStringLiteral("xogo.html"));
 
     filapreg = std::make_unique<TXMLRow>(TXMLFileKind::Questions, Edit1, estadopreg, &listapreg, &dirpreg,
-                                         &TForm1::LoadItempreg, QStringLiteral("o arquivo coas preguntas"));
+                                         &TForm1::LoadItempreg, QStringLiteral("do arquivo coas preguntas"));
     filatab = std::make_unique<TXMLRow>(TXMLFileKind::Board, Edit2, estadotab, &listatab, &dirtab, &TForm1::LoadItemtab,
-                                        QStringLiteral("o arquivo do taboleiro"));
+                                        QStringLiteral("do arquivo do taboleiro"));
     watcher_ = new QFileSystemWatcher(this);
     for (TXMLRow* row : {filapreg.get(), filatab.get()}) {
         row->settle = new QTimer(this);
@@ -474,6 +475,9 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     vistaprevia.Stop();
+    for (TXMLRow* row : {filapreg.get(), filatab.get()})
+        if (row)
+            row->settle->stop(); // an edit noticed just now is not read into a closed window
     filapreg.reset();
     filatab.reset();
     listapreg.reset();
@@ -510,13 +514,25 @@ void TForm1::readXML(TXMLRow& row, bool picked)
         row.read.outcome = TXMLPickOutcome::NotLoaded; // a scan that failed part way
     }
 
-    // What the file lacks, as check sees it; for many media, on a thread of its own.
+    checkFiles(row);
+    watch(row);
+    // Last, so that the row already says what is wrong while the message waits for an answer,
+    // and an edit made meanwhile is followed.
+    if (picked && row.read.outcome == TXMLPickOutcome::NotLoaded)
+        showMessage(QStringLiteral("Erro no arquivo :") + row.path, TMessageIcon::None);
+}
+
+// What the file lacks, as check sees it, from its media as they are now; for many media, on
+// a thread of its own.
+void TForm1::checkFiles(TXMLRow& row)
+{
     ++row.generation;
     row.checking.reset();
     row.check.reset();
     TPathRules rules = TPathRules::Native();
     rules.separator = barra.at(0);
-    if (list.Count() <= kCheckedAtOnce) {
+    const std::string path = row.path.toStdString();
+    if ((*row.list)->Count() <= kCheckedAtOnce) {
         row.check = CheckXMLFile(path, row.kind, rules);
     } else {
         const unsigned generation = row.generation;
@@ -525,8 +541,9 @@ void TForm1::readXML(TXMLRow& row, bool picked)
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, at, c = std::move(c)]() mutable {
-                    if (at->generation != generation)
-                        return; // a newer reading has taken its place
+                    // The row may be gone (the window closed) or read again since.
+                    if ((at != filapreg.get() && at != filatab.get()) || at->generation != generation)
+                        return;
                     at->check = std::move(c);
                     showState(*at);
                 },
@@ -534,11 +551,6 @@ void TForm1::readXML(TXMLRow& row, bool picked)
         });
     }
     showState(row);
-    watch(row);
-    // Last, so that the row already says what is wrong while the message waits for an answer,
-    // and an edit made meanwhile is followed.
-    if (picked && row.read.outcome == TXMLPickOutcome::NotLoaded)
-        showMessage(QStringLiteral("Erro no arquivo :") + row.path, TMessageIcon::None);
 }
 
 void TForm1::watch(TXMLRow& row)
@@ -573,11 +585,14 @@ void TForm1::showState(TXMLRow& row)
         state = XMLRowState(*row.check, row.kind);
     else
         state = {QStringLiteral("Comprobando %1 arquivos…").arg((*row.list)->Count()), TStateMark::None};
-    showStateLine(row.state, state, QStringLiteral("Estado de ") + row.what + QStringLiteral(": ") + state.text);
+    showStateLine(row.state, state, QStringLiteral("Estado ") + row.what + QStringLiteral(": ") + state.text);
 }
 
 void TForm1::showFilesOf(TXMLRow& row)
 {
+    // A medium deleted or added since the file was read shows as it is now.
+    if (!row.path.isEmpty() && (*row.list)->Count() <= kCheckedAtOnce)
+        checkFiles(row);
     if (!row.check)
         return;
     // A file that did not load, or is of the other kind, lists nothing: its state is the answer.
@@ -820,6 +835,10 @@ void TForm1::SpeedButton1Click()
         showMessage(text, TMessageIcon::Critical);
         return;
     }
+    // The rows say what the build found: a medium deleted since a file was read shows missing.
+    for (TXMLRow* row : {filapreg.get(), filatab.get()})
+        if (!row->path.isEmpty())
+            checkFiles(*row);
     const QString media = MediaReportText(informe);
     if (!media.isEmpty())
         showMessage(media, informe.cancelled ? TMessageIcon::None : TMessageIcon::Warning);

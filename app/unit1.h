@@ -83,6 +83,7 @@ private:
     void fileChanged(TXMLRow& row);
     // Re-reads every picked file that changed since it was read.
     void readChangedFiles();
+    void checkFiles(TXMLRow& row);
     void watch(TXMLRow& row);
     void showState(TXMLRow& row);
     void showFilesOf(TXMLRow& row);

@@ -35,9 +35,9 @@ TRowState XMLRowState(const TXMLFileCheck& check, TXMLFileKind kind)
 {
     switch (check.read.outcome) {
     case TXMLPickOutcome::NotLoaded:
-        // A file deleted or renamed away since it was picked is not there, not faulty.
+        // A file deleted or renamed away since it was picked did not load either; say why.
         if (check.read.fileError && TExaminedFile(check.file).Kind() == TFileKind::Missing)
-            return {QStringLiteral("Non existe"), TStateMark::Error};
+            return {QStringLiteral("Erro no arquivo (non existe)"), TStateMark::Error};
         return {check.read.fileError || check.read.line <= 0
                     ? QStringLiteral("Erro no arquivo")
                     : QStringLiteral("Erro no arquivo (liña %1)").arg(check.read.line),

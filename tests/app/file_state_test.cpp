@@ -65,7 +65,7 @@ TEST_F(FileStateTest, APickShowsWhatTheFileLacks)
         pickQuestions(c.text);
         EXPECT_EQ(State("estadopreg"), QString::fromUtf8(c.state));
         const QString accessible = Button("estadopreg")->accessibleName();
-        EXPECT_EQ(accessible, QStringLiteral("Estado de o arquivo coas preguntas: ") + QString::fromUtf8(c.state));
+        EXPECT_EQ(accessible, QStringLiteral("Estado do arquivo coas preguntas: ") + QString::fromUtf8(c.state));
         EXPECT_FALSE(Button("estadopreg")->icon().isNull()) << "a mark beside the words";
     }
 }
@@ -116,12 +116,12 @@ TEST_F(FileStateTest, AnEditedFileIsReadAgain)
 
     // Gone: said on the row, without a box to close; a click on it says why nothing is listed.
     ASSERT_TRUE(QFile::remove(file));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("Non existe"); }, 1000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return State("estadopreg") == QStringLiteral("Erro no arquivo (non existe)"); }, 1000))
         << State("estadopreg").toStdString();
     EXPECT_TRUE(dialogs.messages.empty());
     Button("estadopreg")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Non existe: ") + file)) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Erro no arquivo (non existe): ") + file)) << dialogs.messages[0].text.toStdString();
 }
 
 // "Crear xogo" never builds from a stale list: a file changed since it was read is read again
@@ -142,6 +142,56 @@ TEST_F(FileStateTest, CreatingAfterAnEditCopiesTheEditedList)
     EXPECT_EQ(files.count(QStringLiteral("xogopreg/gato.png")), 1u);
     EXPECT_EQ(files.count(QStringLiteral("xogopreg/ola.mp3")), 0u);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+}
+
+// The window follows the XML file, not each medium; but the files dialog and a build look at
+// the media again, and the row then says what they found.
+TEST_F(FileStateTest, AMediumGoneSinceThePickIsMissingInTheDialogAndAfterABuild)
+{
+    const QString destination = Path(QStringLiteral("destino"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/><preguntas><pregunta><imaxe>imaxes/gato.png</imaxe>"
+                  "</pregunta></preguntas></xogo>");
+    ASSERT_EQ(State("estadopreg"), QStringLiteral("2 arquivos, todos presentes"));
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("xogo/imaxes/gato.png"))));
+    Button("estadopreg")->click();
+    ASSERT_EQ(dialogs.gameFiles.size(), 1u);
+    ASSERT_FALSE(dialogs.gameFiles[0].rows.empty());
+    EXPECT_EQ(dialogs.gameFiles[0].rows[0].state, QStringLiteral("Non existe")) << "problems first";
+    EXPECT_EQ(State("estadopreg"), QStringLiteral("2 arquivos: 1 non existe"));
+
+    Write(QStringLiteral("xogo/imaxes/gato.png"), Media("png", "gato"));
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("xogo/sons/ola.mp3"))));
+    dialogs.fileAnswers.push_back(Write(QStringLiteral("xogo/taboleiro.xml"), "<config/>"));
+    Button("SpeedButton3")->click();
+    dialogs.folderAnswers = {destination};
+    Button("SpeedButton6")->click();
+    Button("SpeedButton1")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the build names the missing sound";
+    EXPECT_EQ(State("estadopreg"), QStringLiteral("2 arquivos: 1 non existe"));
+}
+
+// Closed while a reading is still to come in (an edit just noticed, the check of a large list
+// just finished): the window takes none of it once its rows are gone.
+TEST_F(FileStateTest, ClosingWithAReadingStillToComeTouchesNothing)
+{
+    QByteArray many = "<xogo t='1'><preguntas>";
+    for (int i = 0; i < 300; ++i)
+        many += "<pregunta><imaxe>imaxes/n" + QByteArray::number(i) + ".png</imaxe></pregunta>";
+    many += "</preguntas></xogo>";
+    pickQuestions(many);
+    EXPECT_TRUE(State("estadopreg").startsWith(QStringLiteral("Comprobando"))) << State("estadopreg").toStdString();
+    QTest::qSleep(500); // the check ends and hands its result to the window, which has not taken it yet
+    ASSERT_TRUE(form->close());
+    QTest::qWait(300);
+
+    form = std::make_unique<TForm1>(dialogs, programDir);
+    pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/></xogo>");
+    Write(QStringLiteral("xogo/preguntas.xml"), "<xogo t='1'/>");
+    QTest::qWait(100); // noticed: it is read once the file has stayed unchanged a while
+    ASSERT_TRUE(form->close());
+    QTest::qWait(500);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // The engine row says when the engine is not there, or is no Flash movie.

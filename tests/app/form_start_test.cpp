@@ -189,7 +189,8 @@ TEST_F(StartTest, FontsAreVerdanaAtTheirSizes)
 TEST_F(StartTest, ButtonsShowTheHandAndTakeNoFocus)
 {
     for (QToolButton* b : {Button("SpeedButton1"), Button("SpeedButton2"), Button("SpeedButton3"), Button("SpeedButton4"),
-                           Button("SpeedButton5"), Button("SpeedButton6"), Button("SpeedButton7"), Button("SpeedButton8")}) {
+                           Button("SpeedButton5"), Button("SpeedButton6"), Button("SpeedButton7"), Button("SpeedButton8"),
+                           Button("SpeedButton9"), Button("estadopreg"), Button("estadotab"), Button("estadomotor")}) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);

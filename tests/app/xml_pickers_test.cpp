@@ -162,7 +162,7 @@ TEST_P(XMLPickerTest, EveryOutcomeOfAPick)
         else if (state == "not this kind")
             wantState = QString::fromUtf8(picker.notThisKind);
         else if (c.content == Content::None)
-            wantState = QStringLiteral("Non existe");
+            wantState = QStringLiteral("Erro no arquivo (non existe)");
         else
             wantState = c.errorLine > 0 ? QStringLiteral("Erro no arquivo (liña %1)").arg(c.errorLine)
                                         : QStringLiteral("Erro no arquivo");
