@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -259,6 +260,23 @@ bool copyContent(int in, int out, off_t size, int& error, const TCopyProgress& p
 
 enum class TFinish { Done, WriteFailed, NameFailed };
 
+// The type of a file system in user space (FUSE), as statfs gives it.
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+
+// Flushes a folder itself, its names: what a rename into it changed.
+std::optional<TFailureReason> flushOneFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return ReasonFromError(errno);
+    std::optional<TFailureReason> failure;
+    // Some file systems cannot flush a folder by itself (EINVAL): their names go with the data.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        failure = ReasonFromError(errno);
+    ::close(fd);
+    return failure;
+}
+
 // Names a complete pending file, or drops it.
 TFinish finish(TPendingFile& pending, const std::string& target, bool written, int& error)
 {
@@ -408,6 +426,12 @@ bool TWholeFileWriter::Commit(TFailureReason& reason)
         reason = ReasonFromError(error);
         return false;
     }
+    // The file's name is on the disk too only once its folder is flushed: without that, a
+    // stick pulled out at once keeps the file under its temporary name, or not at all.
+    if (std::optional<TFailureReason> failure = flushOneFolder(folderOf(impl_->target))) {
+        reason = *failure;
+        return false;
+    }
     return true;
 }
 
@@ -431,14 +455,25 @@ void RemoveStrayTemporaries(const std::string& folder)
     ::closedir(dir);
 }
 
-std::optional<TFailureReason> FlushFolder(const std::string& folder)
+std::optional<TFailureReason> FlushFolders(const std::vector<std::string>& folders)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folders.empty())
+        return std::nullopt;
+    const int fd = ::open(folders.front().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return ReasonFromError(errno);
     std::optional<TFailureReason> failure;
     if (::syncfs(fd) != 0)
         failure = ReasonFromError(errno);
+    // A file system in user space (exfat-fuse, which mounts many a stick) hands the system's
+    // flush to its program, which writes what it holds only when asked to flush a file or a
+    // folder: each folder is then flushed as well.
+    struct statfs fs {};
+    const bool userSpace = ::fstatfs(fd, &fs) == 0 && fs.f_type == kFuseMagic;
     ::close(fd);
+    if (userSpace)
+        for (const std::string& folder : folders)
+            if (!failure)
+                failure = flushOneFolder(folder);
     return failure;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "examinedfile.h"
 #include "failurereason.h"
@@ -52,6 +53,7 @@ public:
     bool Opened(TFailureReason& reason) const;
     // Where to write, until Commit.
     int Descriptor() const;
+    // Names the file, and flushes its folder, so that the name is on the disk with the file.
     bool Commit(TFailureReason& reason);
 
 private:
@@ -67,6 +69,7 @@ void RemoveStrayTemporaries(const std::string& folder);
 // no file of a game, whether its run is under way or was killed.
 bool IsTemporaryName(std::string_view fileName);
 
-// Puts on the disk everything written to the file system that holds `folder`; the reason when
-// the system says it could not.
-std::optional<TFailureReason> FlushFolder(const std::string& folder);
+// Puts on the disk everything written to the file system that holds `folders` (the first of
+// them), with each of the folders' names where the file system needs that asked apart; the
+// reason when the system says it could not.
+std::optional<TFailureReason> FlushFolders(const std::vector<std::string>& folders);

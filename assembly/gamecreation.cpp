@@ -478,7 +478,13 @@ private:
     // after the report has the whole game.
     void flush()
     {
-        if (std::optional<TFailureReason> failure = FlushFolder(names_.destinationFolder))
+        std::vector<std::string> folders{names_.destinationFolder};
+        for (const std::string& folder : {names_.questionsFolder, names_.boardFolder, names_.playerTarget}) {
+            std::error_code ec;
+            if (!folder.empty() && fs::is_directory(fs::symlink_status(folder, ec)))
+                folders.push_back(folder); // one the run made or wrote into, never a link
+        }
+        if (std::optional<TFailureReason> failure = FlushFolders(folders))
             report_.flushFailure = failure;
     }
 

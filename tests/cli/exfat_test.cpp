@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -148,6 +149,60 @@ TEST_F(ExFat, AGameNameTheStickRefusesIsSaidOnceOfEachFolder)
     EXPECT_EQ(r.out.find("failed "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("No such file"), std::string::npos) << r.out;
     EXPECT_TRUE(temporariesUnder(stick()).empty());
+}
+
+// The flushes that exfat-fuse, the program behind the mount, makes of the stick while `work`
+// runs, as strace sees them: the system's own flush of a file system in user space reaches
+// the device's cache but never asks that program to write what it holds and flush the stick.
+int stickFlushesDuring(int program, const fs::path& trace, const std::function<void()>& work)
+{
+    const pid_t tracer = ::fork();
+    if (tracer == 0) {
+        const std::string pid = std::to_string(program);
+        ::execlp("strace", "strace", "-q", "-f", "-p", pid.c_str(), "-e", "trace=fsync,fdatasync", "-o",
+                 trace.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Attached once it writes the trace; strace opens it first.
+    for (int i = 0; i < 100 && !fs::exists(trace); ++i)
+        ::usleep(20000);
+    ::usleep(300000);
+    work();
+    ::usleep(300000);
+    ::kill(tracer, SIGINT); // detaches, leaving the program as it was
+    int status = 0;
+    ::waitpid(tracer, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return -1;
+    int flushes = 0;
+    for (const std::string& line : LinesOf(ReadFile(trace)))
+        if (line.find("fsync(") != std::string::npos)
+            ++flushes;
+    return flushes;
+}
+
+// When a build or a package says it is done, what it wrote is on the stick, so that a teacher
+// may pull it out at once: the program behind the mount has been asked to flush it.
+TEST_F(ExFat, WhatARunSaysIsWrittenIsFlushedToTheStick)
+{
+    const int program = disk->ProgramPid();
+    ASSERT_GT(program, 0) << "no exfat-fuse process serves the disk";
+    CliResult built;
+    const int buildFlushes = stickFlushesDuring(program, dir.path() / "build.trace", [&] {
+        fs::create_directory(stick() / "xogo");
+        built = build(kSample + "preguntas.xml", kSample + "taboleiro.xml", stick() / "xogo");
+    });
+    ASSERT_NE(buildFlushes, -1) << "strace (Debian's strace) must be installed, as packages.txt says";
+    ASSERT_EQ(built.status, 0) << built.out;
+    EXPECT_GE(buildFlushes, 1) << "the build reported before the stick was flushed";
+
+    CliResult published;
+    const int publishFlushes = stickFlushesDuring(program, dir.path() / "publish.trace", [&] {
+        published = RunCli({"publish", (stick() / "xogo").string(), "--zip", (stick() / "xogo.zip").string()});
+    });
+    ASSERT_EQ(published.status, 0) << published.out;
+    // The package's data, and then its name in the folder once it is renamed into place.
+    EXPECT_GE(publishFlushes, 2) << "the package was said done before it and its name were on the stick";
 }
 
 // A stick has no unnamed files, so a run killed while copying leaves its temporary file; the

@@ -47,6 +47,24 @@ TExFatDisk::TExFatDisk(const fs::path& scratch, int megabytes)
     mounted_ = true;
 }
 
+int TExFatDisk::ProgramPid() const
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        std::vector<std::string> args;
+        for (std::string arg; std::getline(file, arg, '\0');)
+            args.push_back(arg);
+        if (args.size() >= 3 && fs::path(args[0]).filename() == "mount.exfat-fuse" && args[1] == device_ &&
+            args[2] == mountPoint_.string())
+            return std::stoi(name);
+    }
+    return 0;
+}
+
 TExFatDisk::~TExFatDisk()
 {
     std::string output;

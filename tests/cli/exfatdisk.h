@@ -19,6 +19,8 @@ public:
     bool Mounted() const { return mounted_; }
     const std::string& Failure() const { return failure_; }
     const std::filesystem::path& Folder() const { return mountPoint_; }
+    // The exfat-fuse process that serves the mount; 0 when there is none.
+    int ProgramPid() const;
 
 private:
     std::filesystem::path image_;
