@@ -97,7 +97,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     for (const TStickName& name : report.stickNames)
         stick << q(name.name) + QStringLiteral(" (") + StickWhy(name.problem) + QLatin1Char(')');
     for (const TWebName& name : report.webNames)
-        web << q(name.name) + QStringLiteral(" (leva «") + QChar::fromLatin1(name.character) + QStringLiteral("»)");
+        web << q(name.name) + QStringLiteral(" (") + WebWhy(name.character) + QLatin1Char(')');
     QStringList replaced;
     for (const TReplacedCopy& copy : report.replaced)
         replaced << q(copy.target) + QStringLiteral(": quedou a copia de ") + q(copy.later) + QStringLiteral(", non a de ") +

@@ -50,6 +50,13 @@ QString StickWhy(const TStickProblem& problem)
     return {};
 }
 
+QString WebWhy(char character)
+{
+    if (character == NotUtf8Name)
+        return QStringLiteral("o nome non é texto UTF-8, como o le o motor");
+    return QStringLiteral("leva «") + QChar::fromLatin1(character) + QStringLiteral("»");
+}
+
 TEntryState EntryState(const TMediaEntryCheck& entry)
 {
     const TEntryFindings& f = entry.findings;
@@ -87,8 +94,8 @@ TEntryState EntryState(const TMediaEntryCheck& entry)
     if (!f.unloadable.empty())
         return {QStringLiteral("O motor non pode cargalo: ") + UnloadableWhy(f.unloadable.front(), *f.kind), true};
     if (f.web)
-        return {QStringLiteral("Un navegador non o pode pedir a un servidor web: leva «") + QChar::fromLatin1(*f.web) +
-                    QStringLiteral("»; cámbielle o nome"),
+        return {QStringLiteral("Un navegador non o pode pedir a un servidor web: ") + WebWhy(*f.web) +
+                    QStringLiteral("; cámbielle o nome"),
                 true};
     if (f.stick)
         return {QStringLiteral("Unha memoria USB ou un disco de Windows non admiten o nome: ") + StickWhy(*f.stick), true};

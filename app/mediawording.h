@@ -17,6 +17,8 @@ QString UnloadableWhy(TMediaUse use, TMediaKind kind);
 QString MisnamedWhy(const std::string& entry, TMediaKind kind);
 // "leva «:»", "remata nun punto"...
 QString StickWhy(const TStickProblem& problem);
+// Why a browser cannot ask a web server for a name, from what WebBreaks found in it.
+QString WebWhy(char character);
 
 // An entry's state with its reason, and whether it is a problem.
 struct TEntryState {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include "mediawording.h"
+
 
 namespace {
 
@@ -49,8 +51,8 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
                   << QStringLiteral("Un navegador non pode pedir a un servidor web estes arquivos e cartafoles, polo "
                                     "carácter que levan no nome; cámbielles o nome:");
             for (const TPublishWebName& name : report.webNames)
-                lines << QStringLiteral("  ") + QString::fromStdString(name.path) + QStringLiteral(" (leva «") +
-                             QChar::fromLatin1(name.character) + QStringLiteral("»)");
+                lines << QStringLiteral("  ") + QString::fromStdString(name.path) + QStringLiteral(" (") +
+                             WebWhy(name.character) + QLatin1Char(')');
         }
     }
     // What the game does not use is said even of a complete game: the author may miss it.

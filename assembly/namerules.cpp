@@ -55,9 +55,11 @@ std::optional<TStickProblem> StickRefuses(std::string_view fileName)
 std::optional<char> WebBreaks(std::string_view fileName)
 {
     const std::size_t at = fileName.find_first_of("#?%");
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    return fileName[at];
+    if (at != std::string_view::npos)
+        return fileName[at];
+    if (!ValidUtf8(fileName))
+        return NotUtf8Name;
+    return std::nullopt;
 }
 
 std::optional<TGameNameFault> GameNameFault(std::string_view gameName)

@@ -36,8 +36,10 @@ TFailureReason ReasonForName(const TFailureReason& reason, std::string_view file
 
 // The first of # ? % in `fileName`: a browser asks for "a#b.png" as "a", for "que?.png" as
 // "que", and takes "50%.png" for a broken escape, so such a file never reaches the game on a
-// web host, in a virtual classroom or in the preview.
+// web host, in a virtual classroom or in the preview. For a name that is not UTF-8 text,
+// NotUtf8Name: the engine reads the XML file as UTF-8 and asks for another name.
 std::optional<char> WebBreaks(std::string_view fileName);
+inline constexpr char NotUtf8Name = '\xFF'; // never a byte of UTF-8 text
 
 // Whether `text` is UTF-8 throughout, overlong forms and surrogates refused: the page says
 // it is, and a zip marks its names so.

@@ -17,6 +17,9 @@ std::string StickWarning(const std::string& name, const TStickProblem& problem)
 
 std::string WebWarning(const std::string& name, char character)
 {
+    if (character == NotUtf8Name)
+        return Quote(name) + " cannot be asked for by a web browser: it is not UTF-8 text, as the engine reads its XML "
+                             "file; rename it";
     return Quote(name) + " cannot be asked for by a web browser: it holds " + Quote(std::string(1, character)) +
            "; rename it";
 }

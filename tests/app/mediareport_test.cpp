@@ -96,6 +96,16 @@ TEST(MediaReportTest, NamesWhatTheGameLostWithoutACopyFailing)
     EXPECT_EQ(MediaReportText(report).split(QLatin1Char('\n')), expected);
 }
 
+// Each name the web breaks says what in it breaks it: a character, or bytes that are no UTF-8.
+TEST(MediaReportTest, NamesTheWebBreaksSayWhy)
+{
+    TGameReport report;
+    report.webNames = {{"/x/a#b.png", '#'}, {"/x/\xE1rbore.png", NotUtf8Name}};
+    const QString text = MediaReportText(report);
+    EXPECT_TRUE(text.contains(QStringLiteral("/x/a#b.png (leva «#»)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("rbore.png (o nome non é texto UTF-8, como o le o motor)"))) << text.toStdString();
+}
+
 TEST(MediaReportTest, ACleanBuildSaysNothing)
 {
     TGameReport report;

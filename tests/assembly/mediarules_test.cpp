@@ -345,6 +345,9 @@ TEST(NameRules, WhatAStickAndTheWebCannotTake)
         {"console.png", std::nullopt, std::nullopt},
         {"a#b.png", std::nullopt, '#'},
         {"50%.png", std::nullopt, '%'},
+        // Saved by an editor in Latin-1 under a UTF-8 declaration: the engine asks for "árbore".
+        {"\xE1rbore.png", std::nullopt, NotUtf8Name},
+        {"\xC3\xA1rbore\xFF.png", std::nullopt, NotUtf8Name},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -219,6 +219,23 @@ TEST(CliCheck, WhereEachNameGoesAtItsLine)
     EXPECT_EQ(r.status, 1);
 }
 
+// A name that is not UTF-8 (an editor that saved Latin-1 under a UTF-8 declaration) names a
+// file on this disk, but the engine reads the name as UTF-8 and asks a web server for another.
+TEST(CliCheck, ANameThatIsNotUtf8IsOneTheWebCannotAskFor)
+{
+    const ScratchDir dir;
+    dir.write("q/\xE1rbore.png", ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+    const std::string q = dir.write("q/q.xml", "<xogo a='1'>\n<preguntas><pregunta><imaxe>\xE1rbore.png</imaxe></pregunta></preguntas>\n</xogo>\n");
+    const CliResult r = RunCli({"check", q});
+    EXPECT_EQ(r.out, q + ": questions file, 1 media\n" + q + ":2: warning: \"" + dir.path().string() +
+                         "/q/\\xe1rbore.png\" cannot be asked for by a web browser: it is not UTF-8 text, as the engine "
+                         "reads its XML file; rename it\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string t = dir.write("t.xml", "<config/>");
+    const CliResult built = RunCli({"build", "--questions", q, "--board", t, "--dest", dir.path().string()});
+    EXPECT_EQ(built.status, 3) << built.out;
+}
+
 TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
 {
     const ScratchDir dir;
