@@ -71,7 +71,8 @@ QString GalicianPageError(const ELaunchPageError& error)
         return path + QStringLiteral("\né un dos arquivos de orixe do xogo; quedou como estaba.");
     if (error.Reason().kind == TFailureKind::PageOfNoGame)
         return path + QStringLiteral("\nxa existe e non é a páxina dun xogo (pode ser unha páxina súa); quedou como "
-                                     "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol.");
+                                     "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol; "
+                                     "se é a páxina deste xogo, estragada, bórrea antes.");
     return path + QStringLiteral("\n(") + GalicianReason(error.Reason()) + QLatin1Char(')');
 }
 

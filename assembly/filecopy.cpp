@@ -267,8 +267,10 @@ constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
 std::optional<TFailureReason> flushOneFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder one may write into but not read (a drop box) cannot be opened to be flushed;
+    // what was written into it stands all the same.
     if (fd < 0)
-        return ReasonFromError(errno);
+        return errno == EACCES || errno == EPERM ? std::nullopt : std::optional<TFailureReason>(ReasonFromError(errno));
     std::optional<TFailureReason> failure;
     // Some file systems cannot flush a folder by itself (EINVAL): their names go with the data.
     if (::fsync(fd) != 0 && errno != EINVAL)

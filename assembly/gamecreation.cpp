@@ -440,29 +440,50 @@ private:
         }
     }
 
-    // What an earlier page of this name hands the engine: empty when it hands it nothing;
-    // none when there is no readable page there.
-    std::optional<std::string> earlierPageFlashVars() const
+    // An earlier file of the page's name, as far as it tells whether it is a game's page.
+    struct TEarlierPage {
+        bool there = false;     // a regular file, or something unreadable, stands there
+        int readError = 0;      // it could not be read: nothing can be told of it
+        std::string flashVars;  // what it hands the engine
+        bool startsAGame = false; // it hands the engine a board and a questions file
+    };
+    TEarlierPage earlierPage() const
     {
+        TEarlierPage page;
         TExaminedFile earlier(names_.pagePath);
+        if (earlier.Kind() == TFileKind::Unreadable) {
+            page.there = true;
+            page.readError = earlier.Error();
+            return page;
+        }
         if (earlier.Kind() != TFileKind::Regular)
-            return std::nullopt;
+            return page; // nothing, or what the writing of the page says it cannot replace
+        page.there = true;
         std::string bytes(kPageLookBytes, '\0');
         const long got = earlier.ReadAt(0, bytes.data(), bytes.size());
-        if (got < 0)
-            return std::nullopt;
+        if (got < 0) {
+            page.readError = earlier.Error() != 0 ? earlier.Error() : EIO;
+            return page;
+        }
         bytes.resize(static_cast<std::size_t>(got));
-        return PageFlashVars(bytes);
+        page.flashVars = PageFlashVars(bytes);
+        const std::map<std::string, std::string> variables = DecodeFlashVars(page.flashVars);
+        page.startsAGame = variables.count("xogo") > 0 && variables.count("preguntas") > 0;
+        return page;
     }
 
     // The page never takes the place of an author's file: of one this game is made from, nor
-    // of a page that starts no game (their class's home page, say). Either is said before
-    // anything is written, since a game without its page is no game.
+    // of a page that starts no game of this engine (their class's home page, another Flash
+    // activity's), nor of one that cannot be read to tell. Each is said before anything is
+    // written, since a game without its page is no game.
     void refuseToReplaceAnAuthorsFileWithThePage() const
     {
         if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
-        if (const std::optional<std::string> was = earlierPageFlashVars(); was && was->empty())
+        const TEarlierPage earlier = earlierPage();
+        if (earlier.there && earlier.readError != 0)
+            throw ELaunchPageError(names_.pagePath, false, ReasonFromError(earlier.readError));
+        if (earlier.there && !earlier.startsAGame)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::PageOfNoGame));
     }
 
@@ -470,8 +491,9 @@ private:
     // this one now takes the place of; say so.
     void noteReplacedPage()
     {
-        if (const std::optional<std::string> was = earlierPageFlashVars(); was && *was != LaunchPageFlashVars(names_))
-            report_.replacedPage = *was;
+        const TEarlierPage earlier = earlierPage();
+        if (earlier.startsAGame && earlier.flashVars != LaunchPageFlashVars(names_))
+            report_.replacedPage = earlier.flashVars;
     }
 
     // What the run wrote reaches the disk before the run says it is done: a stick pulled out

@@ -76,7 +76,8 @@ ELaunchPageError::ELaunchPageError(std::string path, bool created, TFailureReaso
                          : reason.kind == TFailureKind::PageOfNoGame
                              ? "Not writing file \"" + path +
                                    "\": it is a page that starts no game, perhaps the author's own; nothing was "
-                                   "written (choose another game name or destination)"
+                                   "written (choose another game name or destination, or, if it is this game's "
+                                   "own page, damaged, delete it first)"
                              : std::string(created ? "Unable to write file \"" : "Unable to create file \"") + path +
                                    "\": " + FailureText(reason)),
       path_(std::move(path)), created_(created), reason_(reason)

@@ -258,6 +258,18 @@ private:
         entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
     }
 
+    // Whether an XML file names the file `name` of a media folder that holds `present`: as it
+    // is spelt, or in another letter case that a stick gave it, but not when the spelling the
+    // XML file gives is there too: then this one is an earlier build's (a picture the author
+    // replaced by "Castelo.png"), which a stick or Windows would take for the game's.
+    bool isNamed(const std::string& name, const std::set<std::string>& present) const
+    {
+        if (namedExactly_.count(name) > 0)
+            return true;
+        const auto spelt = named_.find(name);
+        return spelt != named_.end() && present.count(*spelt) == 0;
+    }
+
     // Whether every medium the game uses in the media folder `relative` is known: its XML
     // copies were all read and listed. Only then can a file no XML file names be left out.
     bool namesKnown(const std::string& relative) const
@@ -296,6 +308,9 @@ private:
         for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
             children.push_back(it->path());
         std::sort(children.begin(), children.end());
+        std::set<std::string> present;
+        for (const fs::path& child : children)
+            present.insert(relative + "/" + child.filename().string());
         for (const fs::path& child : children) {
             const std::string fileName = child.filename().string();
             const std::string name = relative + "/" + fileName;
@@ -306,9 +321,9 @@ private:
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Folder});
             else if (IsTemporaryName(fileName))
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Temporary});
-            else if (fileName.front() == '.' && named_.count(name) == 0)
+            else if (fileName.front() == '.' && !isNamed(name, present))
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Hidden});
-            else if (namesKnown(relative) && named_.count(name) == 0 && !fs::is_directory(fs::status(child, statusError)))
+            else if (namesKnown(relative) && !isNamed(name, present) && !fs::is_directory(fs::status(child, statusError)))
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Unnamed});
             else
                 addGameFile(name, TWanted::Listed);
@@ -372,7 +387,9 @@ private:
             addGameFile(copy, TWanted::Named);
         for (const std::string& entry : list) {
             const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
-            named_.insert((fs::path(copy).parent_path() / fileName).generic_string());
+            const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
+            named_.insert(named);
+            namedExactly_.insert(named);
             const fs::path medium = path.parent_path() / fileName;
             if (!fs::is_regular_file(medium, ec))
                 missing(medium.string());
@@ -491,6 +508,7 @@ private:
         bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
     };
     std::set<std::string, TIgnoringCase> named_;
+    std::set<std::string> namedExactly_;
     std::set<std::string> listedFolders_;   // media folders whose XML copies were all read and listed
     std::set<std::string> unlistedFolders_; // media folders with an XML copy that was not
     std::set<std::string> mediaFolders_;

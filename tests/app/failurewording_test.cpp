@@ -55,7 +55,8 @@ TEST(FailureWordingTest, ThePageAndThePreviewInGalician)
               QStringLiteral("/d/xogo.html\né un dos arquivos de orixe do xogo; quedou como estaba."));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/index.html", false, Reason(TFailureKind::PageOfNoGame))),
               QStringLiteral("/d/index.html\nxa existe e non é a páxina dun xogo (pode ser unha páxina súa); quedou como "
-                             "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol."));
+                             "estaba e non se fixo nada. Escolla outro nome para o xogo ou outro cartafol; se é a "
+                             "páxina deste xogo, estragada, bórrea antes."));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", false, ReasonFromError(ENOENT))),
               QStringLiteral("/d/xogo.html\n(non existe o arquivo ou algún cartafol do camiño)"));
     EXPECT_EQ(GalicianPageError(ELaunchPageError("/d/xogo.html", true, ReasonFromError(ENOSPC))),

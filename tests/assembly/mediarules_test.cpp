@@ -414,9 +414,11 @@ TEST_F(MediaRules, AnotherGamesPageReplacedIsSaid)
     EXPECT_EQ(*second.replacedPage, "xogo=xogotaboleiro/taboleiro.xml&preguntas=xogopreg/a.xml");
     EXPECT_TRUE(GameComplete(second));
 
-    // A page that starts no game is the author's own: nothing is written, and it stays.
+    // A page that starts no game of this engine is the author's own: nothing is written, and
+    // it stays. So is another Flash activity's page, which hands its movie other variables.
     const std::string own = "<html><body>The author's own page</body></html>";
-    for (const std::string& page : {own, std::string()}) {
+    const std::string activity = "<object><param name=\"FlashVars\" value=\"datos=cruci.xml\"></object>";
+    for (const std::string& page : {own, std::string(), activity}) {
         WriteTestFile(root / "outro/xogo.html", page);
         try {
             build(root / "autor/xml/b.xml", root / "outro");

@@ -539,6 +539,9 @@ TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
     fs::create_symlink(dest / "xogopreg", dest / "xogotaboleiro/ligado");
     WriteTestFile(dest / "xogopreg/retirada.png", ReadTestFile(kMedia + "picture.png"));
     WriteTestFile(dest / "xogopreg/50%.mp3", "a sound no XML file names");
+    // An earlier build's "SON.mp3" beside the "son.mp3" the XML file names: on a stick, or
+    // unzipped on Windows, it would take the game's place.
+    WriteTestFile(dest / "xogopreg/SON.mp3", "the sound the author replaced");
     const fs::path file = root.path() / "xogo.zip";
     TPublishReport report;
     Publish(inputs("xogo.html", TPackageKind::Zip, file), report);
@@ -552,6 +555,7 @@ TEST_F(Publishing, FromTheMediaFoldersOnlyTheirOwnFilesGoIn)
         {game + "xogotaboleiro/ligado", TLeftOutKind::Folder},
         {game + "xogopreg/retirada.png", TLeftOutKind::Unnamed},
         {game + "xogopreg/50%.mp3", TLeftOutKind::Unnamed},
+        {game + "xogopreg/SON.mp3", TLeftOutKind::Unnamed},
     };
     // In the order of the folder's names, which depends on this run's process id.
     std::vector<TLeftOut> leftOut = report.leftOut;
