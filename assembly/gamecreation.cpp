@@ -442,15 +442,15 @@ private:
 
     // An earlier file of the page's name, as far as it tells whether it is a game's page.
     struct TEarlierPage {
-        bool there = false;     // a regular file, or something unreadable, stands there
-        int readError = 0;      // it could not be read: nothing can be told of it
-        std::string flashVars;  // what it hands the engine
+        bool there = false;       // a regular file, or something unreadable, stands there
+        int readError = 0;        // it could not be read: nothing can be told of it
+        std::string flashVars;    // what it hands the engine
         bool startsAGame = false; // it hands the engine a board and a questions file
     };
-    TEarlierPage earlierPage() const
+    static TEarlierPage readEarlierPage(const std::string& pagePath)
     {
         TEarlierPage page;
-        TExaminedFile earlier(names_.pagePath);
+        TExaminedFile earlier(pagePath);
         if (earlier.Kind() == TFileKind::Unreadable) {
             page.there = true;
             page.readError = earlier.Error();
@@ -476,14 +476,14 @@ private:
     // of a page that starts no game of this engine (their class's home page, another Flash
     // activity's), nor of one that cannot be read to tell. Each is said before anything is
     // written, since a game without its page is no game.
-    void refuseToReplaceAnAuthorsFileWithThePage() const
+    void refuseToReplaceAnAuthorsFileWithThePage()
     {
         if (const std::optional<TFileIdentity> page = IdentityOf(names_.pagePath); page && sources_.count(*page) > 0)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::SourceOfRun));
-        const TEarlierPage earlier = earlierPage();
-        if (earlier.there && earlier.readError != 0)
-            throw ELaunchPageError(names_.pagePath, false, ReasonFromError(earlier.readError));
-        if (earlier.there && !earlier.startsAGame)
+        earlierPage_ = readEarlierPage(names_.pagePath);
+        if (earlierPage_.there && earlierPage_.readError != 0)
+            throw ELaunchPageError(names_.pagePath, false, ReasonFromError(earlierPage_.readError));
+        if (earlierPage_.there && !earlierPage_.startsAGame)
             throw ELaunchPageError(names_.pagePath, false, Reason(TFailureKind::PageOfNoGame));
     }
 
@@ -491,9 +491,8 @@ private:
     // this one now takes the place of; say so.
     void noteReplacedPage()
     {
-        const TEarlierPage earlier = earlierPage();
-        if (earlier.startsAGame && earlier.flashVars != LaunchPageFlashVars(names_))
-            report_.replacedPage = earlier.flashVars;
+        if (earlierPage_.startsAGame && earlierPage_.flashVars != LaunchPageFlashVars(names_))
+            report_.replacedPage = earlierPage_.flashVars;
     }
 
     // What the run wrote reaches the disk before the run says it is done: a stick pulled out
@@ -517,6 +516,7 @@ private:
     std::set<TFileIdentity> sources_;
     std::map<std::string, std::size_t> folderFailures_; // game folders not made, by their unmadeFolders index
     bool engineFaultSaid_ = false;
+    TEarlierPage earlierPage_; // read once, before anything is written
     TCreateProgress* progress_;
 };
 

@@ -266,8 +266,8 @@ private:
     {
         if (namedExactly_.count(name) > 0)
             return true;
-        const auto spelt = named_.find(name);
-        return spelt != named_.end() && present.count(*spelt) == 0;
+        const auto spelt = namedIgnoringCase_.find(name);
+        return spelt != namedIgnoringCase_.end() && present.count(*spelt) == 0;
     }
 
     // Whether every medium the game uses in the media folder `relative` is known: its XML
@@ -388,7 +388,7 @@ private:
         for (const std::string& entry : list) {
             const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
             const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
-            named_.insert(named);
+            namedIgnoringCase_.insert(named);
             namedExactly_.insert(named);
             const fs::path medium = path.parent_path() / fileName;
             if (!fs::is_regular_file(medium, ec))
@@ -507,8 +507,8 @@ private:
     struct TIgnoringCase {
         bool operator()(const std::string& a, const std::string& b) const { return CompareTextIgnoringCase(a, b) < 0; }
     };
-    std::set<std::string, TIgnoringCase> named_;
-    std::set<std::string> namedExactly_;
+    std::set<std::string, TIgnoringCase> namedIgnoringCase_;
+    std::set<std::string> namedExactly_; // the same, as the XML files spell them
     std::set<std::string> listedFolders_;   // media folders whose XML copies were all read and listed
     std::set<std::string> unlistedFolders_; // media folders with an XML copy that was not
     std::set<std::string> mediaFolders_;
