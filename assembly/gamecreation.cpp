@@ -11,6 +11,7 @@
 #include "examinedfile.h"
 #include "filecopy.h"
 #include "mediacheck.h"
+#include "mediaplacement.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 
 #include "gameinputs.h"
 #include "mediacheck.h"
+#include "mediaplacement.h"
 #include "xmlfileread.h"
 
 struct TMediaEntryCheck {

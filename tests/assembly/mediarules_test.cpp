@@ -17,6 +17,7 @@
 #include "filecopy.h"
 #include "gamecreation.h"
 #include "mediacheck.h"
+#include "mediaplacement.h"
 #include "namerules.h"
 #include "tempfolder.h"
 #include "xmlfilecheck.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kMedia = QUELVOR_ASSEMBLY_FIXTURES "/media/";
+const std::string kMedia = QUELVOR_MEDIA_FIXTURES "/";
 
 class MediaRules : public ::testing::Test {
 protected:

@@ -36,9 +36,13 @@ enum class TFileKind {
     Unreadable, // there, but the system refuses to open it; Error() says why
 };
 
+// Whether a symbolic link that the path's last name is gets followed. Not followed, a link is
+// a file of kind Other, and IsLink() says so.
+enum class TLastLink { Followed, NotFollowed };
+
 class TExaminedFile {
 public:
-    explicit TExaminedFile(std::string path);
+    explicit TExaminedFile(std::string path, TLastLink lastLink = TLastLink::Followed);
     TExaminedFile(TExaminedFile&& other) noexcept;
     TExaminedFile& operator=(TExaminedFile&& other) noexcept;
     TExaminedFile(const TExaminedFile&) = delete;
@@ -47,6 +51,8 @@ public:
 
     const std::string& Path() const { return path_; }
     TFileKind Kind() const { return kind_; }
+    // The path's last name is a symbolic link, which was not followed.
+    bool IsLink() const { return S_ISLNK(status_.st_mode); }
     // The system's error number for a missing or unreadable file; 0 otherwise.
     int Error() const { return error_; }
     // The status from the open descriptor, or from the name when it could not be opened; all

@@ -47,7 +47,7 @@ void PrintTo(const TPublishWebName& name, std::ostream* out)
 
 namespace {
 
-const std::string kMedia = QUELVOR_ASSEMBLY_FIXTURES "/media/";
+const std::string kMedia = QUELVOR_MEDIA_FIXTURES "/";
 
 struct TZipEntry {
     std::string name;

@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 namespace {
 
-const std::string kMedia = QUELVOR_ASSEMBLY_FIXTURES "/media/";
+const std::string kMedia = QUELVOR_MEDIA_FIXTURES "/";
 
 TEST(MediaKind, RealFilesOfEachKindByTheirBytes)
 {

@@ -1,8 +1,6 @@
 #include "publish.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -146,29 +144,25 @@ private:
     void refuseToReplaceOtherThanAPackage() const
     {
         const std::string& file = inputs_.packageFile;
-        struct stat status {};
-        if (::lstat(file.c_str(), &status) != 0)
+        TExaminedFile there(file, TLastLink::NotFollowed);
+        if (there.Kind() == TFileKind::Missing)
             return; // nothing there; a path that cannot be written is the writer's to say
         const auto refuse = [&](const std::string& what, TFailureReason reason = {}) {
             throw EPublishError(TPublishFault::NotAPackage, "\"" + file + "\" is " + what + ": it is not replaced",
                                 reason, file);
         };
-        if (S_ISDIR(status.st_mode))
+        const mode_t mode = there.Status().st_mode;
+        if (there.Kind() == TFileKind::Folder)
             refuse("no earlier package", Reason(TFailureKind::FolderInTheWay));
-        if (S_ISLNK(status.st_mode))
+        if (there.IsLink())
             refuse("a symbolic link, not an earlier package");
-        if (!S_ISREG(status.st_mode))
-            refuse(std::string(S_ISFIFO(status.st_mode)   ? "a named pipe"
-                               : S_ISSOCK(status.st_mode) ? "a socket"
-                                                          : "a device") +
+        if (there.Kind() == TFileKind::Other)
+            refuse(std::string(S_ISFIFO(mode) ? "a named pipe" : S_ISSOCK(mode) ? "a socket" : "a device") +
                    ", not an earlier package");
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            refuse("a file that cannot be read to tell whether it is an earlier package", ReasonFromError(errno));
-        const bool ours = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          ZipEndsWithComment(fd, status.st_size, PackageComment);
-        ::close(fd);
-        if (!ours)
+        if (there.Kind() == TFileKind::Unreadable)
+            refuse("a file that cannot be read to tell whether it is an earlier package",
+                   ReasonFromError(there.Error()));
+        if (!ZipEndsWithComment(there.Descriptor(), there.Status().st_size, PackageComment))
             refuse("a file that is not an earlier package of Quelvor's");
     }
 

@@ -1,7 +1,8 @@
-// Names a game's files may carry. A game is made on one disk and played from others: a USB
-// stick or a Windows disk refuses some names that Linux allows, and a web server is asked for
-// each file by an address, in which some characters mean something else. The game name
-// itself must keep the game inside its destination folder.
+// The file names a USB stick, a Windows disk and the web can take.
+//
+// A game is made on one disk and played from others: a USB stick or a Windows disk refuses
+// some names that Linux allows, and a web server is asked for each file by an address, in
+// which some characters mean something else.
 #pragma once
 
 #include <optional>
@@ -45,22 +46,5 @@ inline constexpr char NotUtf8Name = '\xFF'; // never a byte of UTF-8 text
 // it is, and a zip marks its names so.
 bool ValidUtf8(std::string_view text);
 
-// Why a game name is refused before anything is written.
-enum class TGameNameFault {
-    Separator, // it holds / \ or :, which would pick another folder than the destination
-    NoName,    // its base name or its page name is empty, "." or ".."
-    Control,   // it holds a control character (a newline, a tab), which would break the page
-    NotUtf8,   // it is not UTF-8, as the page says its text is
-    TooLong,   // a name made of it (the page, a media folder) is longer than a disk holds
-};
-
 // The longest file name a disk holds, in bytes (Linux's; exFAT's 255 characters are more).
 inline constexpr std::size_t MaxFileNameBytes = 255;
-
-std::optional<TGameNameFault> GameNameFault(std::string_view gameName);
-// The characters a game name cannot hold, as the messages name them.
-inline constexpr std::string_view GameNameSeparators = "/\\:";
-
-// The extension the page name replaced, when the game name ends in one that is not .html or
-// .htm ("Unidade 3.2" gives ".2": the game is called "Unidade 3"); empty otherwise.
-std::string CutExtension(std::string_view gameName);

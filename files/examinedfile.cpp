@@ -17,9 +17,10 @@ std::optional<TFileIdentity> IdentityOf(const std::string& path)
     return TFileIdentity{st.st_dev, st.st_ino};
 }
 
-TExaminedFile::TExaminedFile(std::string path) : path_(std::move(path))
+TExaminedFile::TExaminedFile(std::string path, TLastLink lastLink) : path_(std::move(path))
 {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const bool follow = lastLink == TLastLink::Followed;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
     if (fd_ < 0) {
         error_ = errno;
         if (error_ == ENOENT || error_ == ENOTDIR) {
@@ -28,7 +29,7 @@ TExaminedFile::TExaminedFile(std::string path) : path_(std::move(path))
         }
         // Opening failed, but the name may still tell what stands there: a folder without the
         // right to read it is a folder all the same, a socket is never a file.
-        if (::stat(path_.c_str(), &status_) == 0) {
+        if ((follow ? ::stat(path_.c_str(), &status_) : ::lstat(path_.c_str(), &status_)) == 0) {
             if (S_ISDIR(status_.st_mode)) {
                 kind_ = TFileKind::Folder;
                 error_ = 0;

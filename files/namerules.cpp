@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cerrno>
 
-#include "gamenames.h"
-#include "pathrules.h"
 
 namespace {
 
@@ -60,38 +58,6 @@ std::optional<char> WebBreaks(std::string_view fileName)
     if (!ValidUtf8(fileName))
         return NotUtf8Name;
     return std::nullopt;
-}
-
-std::optional<TGameNameFault> GameNameFault(std::string_view gameName)
-{
-    if (gameName.find_first_of(GameNameSeparators) != std::string_view::npos)
-        return TGameNameFault::Separator;
-    // With no separator left, the rules of any platform form the same names.
-    const TPathRules rules = TPathRules::Posix();
-    const std::string base = ChangeFileExt(gameName, "", rules);
-    const std::string page = ChangeFileExt(gameName, ".html", rules);
-    for (const std::string& name : {base, page})
-        if (name.empty() || name == "." || name == "..")
-            return TGameNameFault::NoName;
-    if (std::any_of(gameName.begin(), gameName.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
-        return TGameNameFault::Control;
-    if (!ValidUtf8(gameName))
-        return TGameNameFault::NotUtf8;
-    // The board folder's suffix is the longer one: the page and both folders fit, or none is made.
-    const std::size_t suffix = std::max(std::string_view(BoardFolderSuffix).size(), std::string_view(".html").size());
-    if (base.size() + suffix > MaxFileNameBytes || page.size() > MaxFileNameBytes)
-        return TGameNameFault::TooLong;
-    return std::nullopt;
-}
-
-std::string CutExtension(std::string_view gameName)
-{
-    const std::string base = ChangeFileExt(gameName, "", TPathRules::Posix());
-    const std::string extension(gameName.substr(base.size()));
-    const std::string folded = upper(extension);
-    if (extension.empty() || folded == ".HTML" || folded == ".HTM")
-        return {};
-    return extension;
 }
 
 bool ValidUtf8(std::string_view text)
