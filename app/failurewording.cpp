@@ -51,6 +51,8 @@ QString GalicianReason(const TFailureReason& reason)
     case TFailureKind::NameRefused:
         return QStringLiteral("o disco non admite este nome, como lles pasa ás memorias USB e aos discos de Windows "
                               "con algúns caracteres");
+    case TFailureKind::ChangedWhileRead:
+        return QStringLiteral("cambiou mentres se lía; volva crear ou publicar o xogo");
     case TFailureKind::Cancelled: return QStringLiteral("cancelouse");
     case TFailureKind::FileTooLarge:
         return QStringLiteral("o arquivo é demasiado grande para este disco (nun disco FAT32, como moitas memorias USB, "

@@ -54,6 +54,8 @@ QString WebWhy(char character)
 {
     if (character == NotUtf8Name)
         return QStringLiteral("o nome non é texto UTF-8, como o le o motor");
+    if (character == ControlCharacterName)
+        return QStringLiteral("o nome leva un carácter de control, que un arquivo zip non pode levar");
     return QStringLiteral("leva «") + QChar::fromLatin1(character) + QStringLiteral("»");
 }
 
@@ -111,6 +113,10 @@ TEntryState TwinState(const TCaseTwinCheck& twin)
     switch (twin.finding) {
     case TTwinFinding::Missing: return {QStringLiteral("Non existe"), true};
     case TTwinFinding::Twin:
+        if (OnlyUnicodeFormDiffers(twin.twin.dropped, twin.twin.kept))
+            return {QStringLiteral("É o mesmo nome ca ") + q(twin.twin.kept) +
+                        QStringLiteral(" escrito noutra forma Unicode (NFC fronte a NFD): non se copiará"),
+                    true};
         return {QStringLiteral("Só se diferencia de ") + q(twin.twin.kept) +
                     QStringLiteral(" nas maiúsculas e minúsculas: non se copiará"),
                 true};

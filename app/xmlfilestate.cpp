@@ -38,6 +38,11 @@ TRowState XMLRowState(const TXMLFileCheck& check, TXMLFileKind kind)
         // A file deleted or renamed away since it was picked did not load either; say why.
         if (check.read.fileError && TExaminedFile(check.file).Kind() == TFileKind::Missing)
             return {QStringLiteral("Erro no arquivo (non existe)"), TStateMark::Error};
+        if (check.read.trouble == TXMLRead::TTrouble::Utf16)
+            return {QStringLiteral("Erro no arquivo (está en UTF-16: gárdeo como UTF-8)"), TStateMark::Error};
+        if (check.read.trouble == TXMLRead::TTrouble::TooLarge)
+            return {QStringLiteral("Erro no arquivo (é demasiado grande: máis de %1 MB)").arg(TXMLDoc::MaxFileBytes >> 20),
+                    TStateMark::Error};
         return {check.read.fileError || check.read.line <= 0
                     ? QStringLiteral("Erro no arquivo")
                     : QStringLiteral("Erro no arquivo (liña %1)").arg(check.read.line),

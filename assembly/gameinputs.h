@@ -29,6 +29,8 @@ struct TXMLRead {
     std::string error;
     std::int32_t line = 0;
     bool fileError = false;
+    // A file the reader refused for what it is rather than for a fault at a line: `error` says it.
+    enum class TTrouble { None, TooLarge, Utf16 } trouble = TTrouble::None;
     // RootWithoutAttributes: how many media its root names, which were not looked for, and
     // the root's line.
     int unlisted = 0;

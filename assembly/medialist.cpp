@@ -1,5 +1,7 @@
 #include "medialist.h"
 
+#include "namerules.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -123,7 +125,22 @@ int lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
 
 } // namespace
 
+namespace {
+int compareFolded(std::string_view a, std::string_view b);
+} // namespace
+
 int CompareTextIgnoringCase(std::string_view a, std::string_view b)
+{
+    // A name written decomposed (a letter, then its accent) is the composed name to every disk
+    // that normalises names, so both forms fold alike.
+    if (MayHoldCombiningMark(a) || MayHoldCombiningMark(b))
+        return compareFolded(ComposedForm(a), ComposedForm(b));
+    return compareFolded(a, b);
+}
+
+namespace {
+
+int compareFolded(std::string_view a, std::string_view b)
 {
     // The bytes both texts share up to their last ASCII byte before they part decode to the
     // same code points, which weigh nothing either way: an ASCII byte is never part of a
@@ -160,6 +177,8 @@ int CompareTextIgnoringCase(std::string_view a, std::string_view b)
         return -1;
     return accents;
 }
+
+} // namespace
 
 bool TMediaList::Add(const std::string& path) { return add(path, 0); }
 

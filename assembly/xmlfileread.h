@@ -25,3 +25,8 @@ TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFi
 // folder; `source` is told of each entry.
 TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFileKind> kind, TMediaList& list,
                      const TMediaSource& source = {}, const TPathRules& rules = TPathRules::Native());
+
+// The same for `text`, the bytes of `file` as they were read already: what is judged is then
+// exactly what the caller holds and goes on to use.
+TXMLRead ReadXMLText(TXMLDoc& doc, const std::string& file, std::string_view text, std::optional<TXMLFileKind> kind,
+                     TMediaList& list, const TMediaSource& source = {}, const TPathRules& rules = TPathRules::Native());

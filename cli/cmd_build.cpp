@@ -93,8 +93,7 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "folder not made " << Quote(folder.folder) << ": " << FailureText(folder.reason) << " ("
             << folder.notCopied << (folder.notCopied == 1 ? " file" : " files") << " not copied into it)\n";
     for (const TCaseTwin& twin : report.caseTwins)
-        out << "not copied " << Quote(twin.dropped) << ": differs only in letter case from " << Quote(twin.kept)
-            << '\n';
+        out << "not copied " << Quote(twin.dropped) << ": " << TwinWhy(twin) << '\n';
     for (const TCaseTwin& namesake : report.caseNamesakes)
         out << "not copied " << Quote(namesake.dropped) << ": " << CaseNamesakeWhy(namesake.kept) << '\n';
     for (const TMediaKindProblem& p : report.unloadable)

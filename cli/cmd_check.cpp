@@ -103,8 +103,8 @@ bool checkFile(const std::string& file, std::ostream& out)
         printFindings(file, e, out);
     for (const TCaseTwinCheck& t : check.twins)
         if (t.finding == TTwinFinding::Twin)
-            out << file << ':' << t.line << ": warning: " << Quote(t.twin.dropped)
-                << " is not copied: it differs only in letter case from " << Quote(t.twin.kept) << '\n';
+            out << file << ':' << t.line << ": warning: " << Quote(t.twin.dropped) << " is not copied: it "
+                << TwinWhy(t.twin) << '\n';
     return XMLFileComplete(check);
 }
 

@@ -17,11 +17,21 @@ std::string StickWarning(const std::string& name, const TStickProblem& problem)
 
 std::string WebWarning(const std::string& name, char character)
 {
+    if (character == ControlCharacterName)
+        return Quote(name) + " holds a control character, which a zip cannot hold: rename the file";
     if (character == NotUtf8Name)
         return Quote(name) + " cannot be asked for by a web browser: it is not UTF-8 text, as the engine reads its XML "
                              "file; rename it";
     return Quote(name) + " cannot be asked for by a web browser: it holds " + Quote(std::string(1, character)) +
            "; rename it";
+}
+
+std::string TwinWhy(const TCaseTwin& twin)
+{
+    if (OnlyUnicodeFormDiffers(twin.dropped, twin.kept))
+        return "is the same name as " + Quote(twin.kept) +
+               " in another Unicode form (NFC against NFD), which macOS and many unzip programs take for one file";
+    return "differs only in letter case from " + Quote(twin.kept);
 }
 
 std::string CaseNamesakeWhy(const std::string& kept)

@@ -104,6 +104,28 @@ void TExaminedFile::Close()
         ::close(std::exchange(fd_, -1));
 }
 
+std::optional<std::string> TExaminedFile::RealPath() const
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || target.front() != '/')
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(n));
+    return target;
+}
+
+bool TExaminedFile::ChangedSinceExamined() const
+{
+    struct stat now {};
+    if (fd_ < 0 || ::fstat(fd_, &now) != 0)
+        return true;
+    return now.st_size != status_.st_size || now.st_mtim.tv_sec != status_.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != status_.st_mtim.tv_nsec;
+}
+
 long TExaminedFile::ReadAt(long long offset, char* buffer, std::size_t size)
 {
     if (fd_ < 0) {

@@ -69,6 +69,14 @@ public:
     // Reads from the file at `offset` into `buffer`, retrying when interrupted; the bytes read,
     // or -1 with the reason in Error().
     long ReadAt(long long offset, char* buffer, std::size_t size);
+    // Where the open file lies, with every link resolved, as the system knows it from the
+    // descriptor: what was opened is judged, never what the name reaches at another moment.
+    // None when it is not open.
+    std::optional<std::string> RealPath() const;
+    // Whether the open file's size or modification time is other than when it was examined:
+    // written meanwhile, so what was read of it may mix two versions.
+    bool ChangedSinceExamined() const;
+
     // Its first bytes, up to `MaxHead`, read once; empty for anything but a Regular file. A
     // read that fails leaves the file Unreadable.
     std::string_view Head();

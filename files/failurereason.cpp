@@ -36,6 +36,7 @@ std::string FailureText(const TFailureReason& reason)
         return "it lies outside the XML file's folder and is no picture, sound or Flash movie, so it is not carried "
                "into the game";
     case TFailureKind::NameRefused: return "the disk does not take this name";
+    case TFailureKind::ChangedWhileRead: return "changed while it was read; build or publish again";
     case TFailureKind::Cancelled: return "stopped";
     default: break;
     }

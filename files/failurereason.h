@@ -20,6 +20,7 @@ enum class TFailureKind {
     NotMedia,           // from outside the XML file's folder, and no picture, sound or Flash movie
     NameRefused,        // the disk refuses the name (a USB stick, a Windows disk)
     FileTooLarge,       // larger than the disk takes in one file (4 GB on FAT32)
+    ChangedWhileRead,   // the file was written while it was read: what was read may mix two versions
     Cancelled,          // the author stopped the work
     System,             // any other refusal of the system; `error` holds it
 };

@@ -350,9 +350,14 @@ bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailure
         reason = ReasonFromError(error);
         return false;
     }
-    const bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error, progress);
+    bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error, progress);
+    // A file written meanwhile may have given the copy parts of two versions: it never takes
+    // the target's name.
+    const bool changed = copied && source.ChangedSinceExamined();
+    if (changed)
+        copied = false;
     if (finish(out, target, copied, error) != TFinish::Done) {
-        reason = ReasonFromError(error);
+        reason = changed ? Reason(TFailureKind::ChangedWhileRead) : ReasonFromError(error);
         return false;
     }
     return true;

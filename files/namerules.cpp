@@ -4,6 +4,10 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include <uninorm.h>
 
 
 namespace {
@@ -50,8 +54,15 @@ std::optional<TStickProblem> StickRefuses(std::string_view fileName)
     return std::nullopt;
 }
 
+bool HoldsControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+}
+
 std::optional<char> WebBreaks(std::string_view fileName)
 {
+    if (HoldsControlCharacter(fileName))
+        return ControlCharacterName;
     const std::size_t at = fileName.find_first_of("#?%");
     if (at != std::string_view::npos)
         return fileName[at];
@@ -96,4 +107,27 @@ TFailureReason ReasonForName(const TFailureReason& reason, std::string_view file
 {
     const bool refusable = reason.kind == TFailureKind::NotFound || reason.error == EINVAL || reason.error == EILSEQ;
     return refusable && StickRefuses(fileName) ? Reason(TFailureKind::NameRefused) : reason;
+}
+
+bool MayHoldCombiningMark(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xCC; });
+}
+
+std::string ComposedForm(std::string_view text)
+{
+    if (!MayHoldCombiningMark(text) || !ValidUtf8(text))
+        return std::string(text);
+    std::size_t length = 0;
+    std::unique_ptr<uint8_t, decltype(&std::free)> composed(
+        u8_normalize(UNINORM_NFC, reinterpret_cast<const uint8_t*>(text.data()), text.size(), nullptr, &length),
+        &std::free);
+    if (!composed)
+        return std::string(text);
+    return std::string(reinterpret_cast<const char*>(composed.get()), length);
+}
+
+bool OnlyUnicodeFormDiffers(std::string_view a, std::string_view b)
+{
+    return a != b && ComposedForm(a) == ComposedForm(b);
 }

@@ -39,12 +39,31 @@ TFailureReason ReasonForName(const TFailureReason& reason, std::string_view file
 // "que", and takes "50%.png" for a broken escape, so such a file never reaches the game on a
 // web host, in a virtual classroom or in the preview. For a name that is not UTF-8 text,
 // NotUtf8Name: the engine reads the XML file as UTF-8 and asks for another name.
+// For a name holding a control character (a newline, a tab, an escape), ControlCharacterName:
+// a zip cannot carry it alike to every system, and unzip programs drop or change it, so the
+// unpacked game would ask for a file that is not there.
 std::optional<char> WebBreaks(std::string_view fileName);
-inline constexpr char NotUtf8Name = '\xFF'; // never a byte of UTF-8 text
+inline constexpr char NotUtf8Name = '\xFF';          // never a byte of UTF-8 text
+inline constexpr char ControlCharacterName = '\x01'; // never a character WebBreaks names otherwise
+
+// Whether `text` holds a control character (below 32, or DEL).
+bool HoldsControlCharacter(std::string_view text);
 
 // Whether `text` is UTF-8 throughout, overlong forms and surrogates refused: the page says
 // it is, and a zip marks its names so.
 bool ValidUtf8(std::string_view text);
+
+// `text` in Unicode's composed form (NFC): "a" followed by a combining acute accent becomes
+// "á". macOS, APFS and many unzip programs take the two forms of a name for one file, so a
+// game may hold only one. Text that is not UTF-8, or holds no combining mark, comes back as
+// it is.
+std::string ComposedForm(std::string_view text);
+// Whether `text` may hold a combining mark, which only composing can tell from a letter that
+// carries its accent: any code point from U+0300 on, whose UTF-8 starts at 0xCC. ASCII text,
+// and Galician text written composed, needs no call to the library.
+bool MayHoldCombiningMark(std::string_view text);
+// Whether two names differ only in their Unicode form: the same name once both are composed.
+bool OnlyUnicodeFormDiffers(std::string_view a, std::string_view b);
 
 // The longest file name a disk holds, in bytes (Linux's; exFAT's 255 characters are more).
 inline constexpr std::size_t MaxFileNameBytes = 255;

@@ -33,14 +33,15 @@ bool outsideByName(const std::string& entry, const std::string& xmlFolder)
     return !startsWith(absoluteFolder(xmlFolder), fs::absolute(fs::path(entry), ec).lexically_normal());
 }
 
-// Whether the file `entry` reaches lies outside `xmlFolder` on the disk: a link inside the
-// folder may lead anywhere.
-bool leadsOutside(const std::string& entry, const std::string& xmlFolder)
+// Whether the open file lies outside `xmlFolder` on the disk: a link inside the folder may
+// lead anywhere. Judged from the descriptor, so that the file judged is the file copied,
+// whatever the name is given to meanwhile; one whose place cannot be told counts as outside.
+bool leadsOutside(const TExaminedFile& file, const std::string& xmlFolder)
 {
-    std::error_code folderError, fileError;
+    std::error_code folderError;
     const fs::path realFolder = fs::canonical(absoluteFolder(xmlFolder), folderError);
-    const fs::path realFile = fs::canonical(fs::path(entry), fileError);
-    return !folderError && !fileError && !startsWith(realFolder, realFile);
+    const std::optional<std::string> realFile = file.RealPath();
+    return !folderError && (!realFile || !startsWith(realFolder, fs::path(*realFile)));
 }
 
 } // namespace
@@ -73,7 +74,7 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
     case TFileKind::Regular: break;
     }
     // What is copied is what the name reaches, wherever a link takes it.
-    f.outside = f.outside || leadsOutside(entry, xmlFolder);
+    f.outside = f.outside || leadsOutside(file, xmlFolder);
     f.kind = MediaKindOf(file);
     if (!f.kind) {
         f.target = TEntryTarget::Unreadable;
@@ -92,8 +93,11 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
         f.unloadable.push_back(TMediaUse::Sound);
     // A misnamed file the engine cannot load is said as the graver fault alone.
     f.misnamed = f.unloadable.empty() && !ExtensionFitsKind(entry, *f.kind);
-    f.stick = StickRefuses(name);
     f.web = WebBreaks(name);
+    f.stick = StickRefuses(name);
+    // A control character is said once, as the graver fault: a package cannot hold the name.
+    if (f.web == ControlCharacterName && f.stick && f.stick->why == TStickRefusal::ControlCharacter)
+        f.stick.reset();
     return f;
 }
 

@@ -30,6 +30,8 @@ namespace {
 // A page is read whole to add the player's line; a launch page is well under this.
 constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
 
+constexpr const char* kManifestName = "imsmanifest.xml";
+
 bool inside(const fs::path& folder, const fs::path& path)
 {
     const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -38,7 +40,7 @@ bool inside(const fs::path& folder, const fs::path& path)
 
 // One entry of the package: a file on disk, bytes made here, or a folder.
 struct TEntry {
-    std::string path; // the file to read; empty for bytes or a folder
+    std::shared_ptr<TExaminedFile> file; // the file examined, read from its descriptor; none for bytes or a folder
     std::string bytes;
     bool folder = false;
     bool deflate = true;
@@ -85,7 +87,8 @@ public:
         refusePackageInGame();
         prefix_ = inputs_.kind == TPackageKind::Zip ? game.baseName + "/" : std::string();
 
-        addBytes(inputs_.page, pageForPackage(pageBytes), true);
+        if (!pageLeftOut_)
+            addBytes(inputs_.page, pageForPackage(pageBytes), true);
         addGameFile(EngineFileName, TWanted::Named);
         // The XML files first: a hidden file that one of them names is the game's.
         checkXML(game.questionsCopy, game.questionsOutside, TXMLFileKind::Questions);
@@ -109,14 +112,27 @@ private:
         if (inputs_.page.empty() || inputs_.page.find('/') != std::string::npos)
             throw EPublishError(TPublishFault::NoPage, "No page \"" + inputs_.page + "\" in \"" + folder_.string() + "\"");
         TExaminedFile page((folder_ / inputs_.page).string());
-        if (page.Kind() != TFileKind::Regular || static_cast<std::uintmax_t>(page.Status().st_size) > kMaxPageBytes)
+        if (page.Kind() != TFileKind::Regular)
             throw EPublishError(TPublishFault::NoPage, "No page \"" + inputs_.page + "\" in \"" + folder_.string() + "\"");
+        if (static_cast<std::uintmax_t>(page.Status().st_size) > kMaxPageBytes)
+            throw EPublishError(TPublishFault::NoPage, "The page \"" + inputs_.page + "\" in \"" + folder_.string() +
+                                                           "\" is larger than a launch page can be (" +
+                                                           std::to_string(kMaxPageBytes >> 20) + " MB)");
+        // Read all the same, to know the game it starts: nothing of it goes in.
+        if (!insideGame(page)) {
+            pageLeftOut_ = true;
+            report_.linksOutside.push_back(page.Path());
+        }
         std::string bytes(static_cast<std::size_t>(page.Status().st_size), '\0');
         const long got = page.ReadAt(0, bytes.data(), bytes.size());
         if (got < 0)
             throw EPublishError(TPublishFault::NoPage, "Cannot read the page \"" + page.Path() + "\"",
                                 ReasonFromError(page.Error()));
         bytes.resize(static_cast<std::size_t>(got));
+        if (!pageLeftOut_ && page.ChangedSinceExamined()) {
+            pageLeftOut_ = true;
+            report_.changed.push_back(page.Path());
+        }
         return bytes;
     }
 
@@ -203,53 +219,115 @@ private:
         return ec || !inside(folder_, target);
     }
 
+    // Whether the open file lies in the game folder, judged from its descriptor: what was
+    // opened is what is read, whatever its name leads to by then.
+    bool insideGame(const TExaminedFile& file) const
+    {
+        const std::optional<std::string> real = file.RealPath();
+        return real && inside(folder_, fs::path(*real));
+    }
+
     // Named: a file the game needs (the engine, an XML file), whose lack is a fault. Listed: one
-    // found in a media folder.
+    // found in a media folder or the player's.
     enum class TWanted { Named, Listed };
 
-    // A file of the game folder, by its name there.
+    // A file of the game folder, by its name there: examined once, judged through that
+    // descriptor, and, when it goes in, read from it.
     void addGameFile(const std::string& relative, TWanted wanted)
     {
+        if (std::shared_ptr<TExaminedFile> file = examineGameFile(relative, wanted)) {
+            // Pictures, sounds and movies are compressed already: stored as they are.
+            const std::optional<TMediaKind> kind = MediaKindOf(*file);
+            TEntry entry;
+            entry.file = std::move(file);
+            entry.deflate = !(kind && IsMediaKind(*kind));
+            entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
+        }
+    }
+
+    // The file `relative` of the game folder, open, when it may go in; otherwise none, with
+    // what keeps it out said in the report.
+    std::shared_ptr<TExaminedFile> examineGameFile(const std::string& relative, TWanted wanted)
+    {
         const fs::path path = folder_ / relative;
-        std::error_code ec;
-        if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
-            if (wanted == TWanted::Named)
-                missing(path.string());
-            return;
-        }
-        if (leadsOut(path)) {
+        auto file = std::make_shared<TExaminedFile>(path.string());
+        // Nothing is read of a file that is not open: where it leads is told by its name.
+        const auto linkOut = [&] {
+            if (!leadsOut(path))
+                return false;
             report_.linksOutside.push_back(path.string());
-            return;
-        }
-        TExaminedFile file(path.string());
-        switch (file.Kind()) {
+            return true;
+        };
+        std::error_code ec;
+        switch (file->Kind()) {
         case TFileKind::Regular: break;
         case TFileKind::Missing:
-            if (wanted == TWanted::Named)
+            if (fs::is_symlink(fs::symlink_status(path, ec))) // a link that leads nowhere
+                report_.linksOutside.push_back(path.string());
+            else if (wanted == TWanted::Named)
                 missing(path.string());
-            return;
+            return nullptr;
         case TFileKind::Folder:
+            if (leadsOut(path)) {
+                report_.linksOutside.push_back(path.string());
+                return nullptr;
+            }
             // A link to a folder of the game: the engine asks for nothing below it.
             if (wanted == TWanted::Listed)
                 report_.leftOut.push_back({path.string(), TLeftOutKind::Folder});
             else
                 report_.notFiles.push_back(path.string());
-            return;
+            return nullptr;
         case TFileKind::Other:
-        case TFileKind::Unreadable: report_.notFiles.push_back(path.string()); return;
+            if (!linkOut())
+                report_.notFiles.push_back(path.string());
+            return nullptr;
+        case TFileKind::Unreadable:
+            if (!linkOut())
+                report_.unreadable.push_back({path.string(), ReasonFromError(file->Error())});
+            return nullptr;
+        }
+        if (!insideGame(*file)) {
+            report_.linksOutside.push_back(path.string());
+            return nullptr;
         }
         if (!ValidUtf8(relative)) {
             report_.badNames.push_back(path.string());
-            return;
+            return nullptr;
         }
-        if (const std::optional<TFileIdentity> identity = file.Identity())
+        if (HoldsControlCharacter(relative)) {
+            report_.controlNames.push_back(path.string());
+            return nullptr;
+        }
+        if (const std::optional<TFileIdentity> identity = file->Identity())
             sources_.insert(*identity);
-        // Pictures, sounds and movies are compressed already: stored as they are.
-        const std::optional<TMediaKind> kind = MediaKindOf(file);
-        TEntry entry;
-        entry.path = path.string();
-        entry.deflate = !(kind && IsMediaKind(*kind));
-        entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
+        return file;
+    }
+
+    // The whole of an XML copy, once: false, with what kept it out said, when it is larger than
+    // the reader takes, cannot be read, or changed while it was read.
+    bool readWhole(TExaminedFile& file, std::string& bytes)
+    {
+        if (static_cast<std::uintmax_t>(file.Status().st_size) > TXMLDoc::MaxFileBytes) {
+            report_.unreadXML.push_back(file.Path());
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(file.Status().st_size));
+        for (std::size_t at = 0; at < bytes.size();) {
+            const long got = file.ReadAt(static_cast<long long>(at), bytes.data() + at, bytes.size() - at);
+            if (got < 0) {
+                report_.unreadable.push_back({file.Path(), ReasonFromError(file.Error())});
+                return false;
+            }
+            if (got == 0)
+                break; // cut short: said as a change below
+            at += static_cast<std::size_t>(got);
+        }
+        if (file.ChangedSinceExamined()) {
+            report_.changed.push_back(file.Path());
+            return false;
+        }
+        return true;
     }
 
     // Whether an XML file names the file `name` of a media folder that holds `present`: as it
@@ -280,8 +358,10 @@ private:
         const fs::path path = folder_ / relative;
         std::error_code ec;
         if (!fs::is_directory(fs::symlink_status(path, ec))) {
+            // A link in a media folder's place is never followed: to another folder of the game
+            // it would pack that folder's files twice, under names the engine does not ask for.
             if (fs::is_symlink(fs::symlink_status(path, ec)))
-                report_.linksOutside.push_back(path.string());
+                (leadsOut(path) ? report_.linksOutside : report_.folderLinks).push_back(path.string());
             else
                 missing(path.string() + "/");
             return;
@@ -359,26 +439,30 @@ private:
             return;
         }
         const fs::path path = folder_ / copy;
-        std::error_code ec;
-        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && leadsOut(path)) {
-            report_.linksOutside.push_back(path.string());
+        const std::string copyFolder = fs::path(copy).parent_path().generic_string();
+        // The copy is read once, from the descriptor that was judged, and the package holds the
+        // very bytes whose media were looked for.
+        const std::shared_ptr<TExaminedFile> file = examineGameFile(copy, TWanted::Named);
+        std::string bytes;
+        if (!file || !readWhole(*file, bytes)) {
+            unlistedFolders_.insert(copyFolder);
             return;
         }
         TXMLDoc doc;
         TMediaList list;
-        const TXMLRead read = ReadXMLFile(doc, path.string(), kind, list, {}, TPathRules::Posix());
-        const std::string copyFolder = fs::path(copy).parent_path().generic_string();
+        const TXMLRead read = ReadXMLText(doc, path.string(), bytes, kind, list, {}, TPathRules::Posix());
         (read.outcome == TXMLPickOutcome::Scanned ? listedFolders_ : unlistedFolders_).insert(copyFolder);
-        if (read.outcome == TXMLPickOutcome::NotLoaded && read.fileError) {
-            missing(path.string());
-            return;
-        }
         if (read.outcome != TXMLPickOutcome::Scanned && read.outcome != TXMLPickOutcome::RootWithoutAttributes) {
             report_.unreadXML.push_back(path.string());
             return;
         }
-        if (entries_.count(prefix_ + fs::path(copy).generic_string()) == 0)
-            addGameFile(copy, TWanted::Named);
+        const std::string name = prefix_ + fs::path(copy).generic_string();
+        if (entries_.count(name) == 0) {
+            TEntry entry;
+            entry.bytes = std::move(bytes);
+            entries_[name] = std::move(entry);
+        }
+        std::error_code ec;
         for (const std::string& entry : list) {
             const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
             const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
@@ -392,18 +476,30 @@ private:
 
     void addPlayer()
     {
-        std::string player = inputs_.playerFolder;
-        if (!PlayerFolderUsable(player))
-            player = (folder_ / PlayerFolderName).string();
+        const bool beside = PlayerFolderUsable(inputs_.playerFolder);
+        const std::string player = beside ? inputs_.playerFolder : (folder_ / PlayerFolderName).string();
         if (!PlayerFolderUsable(player))
             throw EPublishError(TPublishFault::NoPlayer, "No browser player, beside the program or in the game");
         TEntry folder;
         folder.folder = true;
         entries_[prefix_ + PlayerFolderName + "/"] = folder;
         for (const std::string& file : PlayerFiles(player)) {
+            const std::string fileName = fs::path(file).filename().string();
+            const std::string name = std::string(PlayerFolderName) + "/" + fileName;
+            // The game's own player is a part of the game like any other, from whoever made it.
+            if (!beside) {
+                if (fileName.front() == '.')
+                    report_.leftOut.push_back({file, TLeftOutKind::Hidden});
+                else
+                    addGameFile(name, TWanted::Listed);
+                continue;
+            }
             TEntry entry;
-            entry.path = file;
-            entries_[prefix_ + PlayerFolderName + "/" + fs::path(file).filename().string()] = std::move(entry);
+            entry.file = std::make_shared<TExaminedFile>(file);
+            if (entry.file->Kind() != TFileKind::Regular)
+                throw EPublishError(TPublishFault::NoPlayer, "The browser player's file \"" + file + "\" cannot be read",
+                                    ReasonFromError(entry.file->Error()));
+            entries_[prefix_ + name] = std::move(entry);
         }
     }
 
@@ -413,19 +509,25 @@ private:
         std::vector<std::string> needed{ScormRuntimeName};
         needed.insert(needed.end(), std::begin(ScormSchemaNames), std::end(ScormSchemaNames));
         for (const std::string& name : needed) {
-            std::error_code ec;
-            if (inputs_.scormFolder.empty() || !fs::is_regular_file(scorm / name, ec))
+            TEntry entry;
+            if (!inputs_.scormFolder.empty())
+                entry.file = std::make_shared<TExaminedFile>((scorm / name).string());
+            if (!entry.file || entry.file->Kind() != TFileKind::Regular)
                 throw EPublishError(TPublishFault::NoScormFiles,
                                     "No " + name + " in \"" + inputs_.scormFolder + "\" for the SCORM package");
-            TEntry entry;
-            entry.path = (scorm / name).string();
             entries_[name] = std::move(entry);
         }
+        scormTitle_ = title;
+    }
+
+    // The manifest lists what the package holds, so it is made last, for each writing anew.
+    void addManifest()
+    {
         std::vector<std::string> files;
         for (const auto& [name, entry] : entries_)
-            if (!entry.folder)
+            if (!entry.folder && name != kManifestName)
                 files.push_back(name);
-        addBytes("imsmanifest.xml", ScormManifest(title, inputs_.page, files), true);
+        addBytes(kManifestName, ScormManifest(*scormTitle_, inputs_.page, files), true);
     }
 
     void missing(const std::string& what)
@@ -463,6 +565,19 @@ private:
         RemoveStrayTemporaries(fs::path(inputs_.packageFile).parent_path().empty()
                                    ? std::string(".")
                                    : fs::path(inputs_.packageFile).parent_path().string());
+        // A file that changed while it was packed is named and left out, and the package written
+        // again without it: each try leaves out one more, so the tries come to an end.
+        while (!writeOnce(progress)) {
+        }
+    }
+
+    // One writing of the whole package: false when files changed while they were read, which
+    // are then named and taken out of the entries.
+    bool writeOnce(const TPublishProgress& progress)
+    {
+        if (scormTitle_)
+            addManifest();
+        report_.entries.clear();
         TWholeFileWriter out(inputs_.packageFile, 0644);
         TFailureReason reason;
         if (!out.Opened(reason))
@@ -471,9 +586,9 @@ private:
         if (!zip.SetComment(PackageComment))
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
         for (auto& [name, entry] : entries_) {
-            const bool added = entry.folder          ? zip.AddFolder(name)
-                               : entry.path.empty() ? zip.AddBytes(name, std::move(entry.bytes), entry.deflate)
-                                                    : zip.AddFile(name, entry.path, entry.deflate);
+            const bool added = entry.folder  ? zip.AddFolder(name)
+                               : entry.file ? zip.AddFile(name, entry.file, entry.deflate)
+                                            : zip.AddBytes(name, entry.bytes, entry.deflate);
             if (!added)
                 throw EPublishError(TPublishFault::WriteFailed,
                                     "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
@@ -482,12 +597,20 @@ private:
         if (!zip.Close(progress)) {
             if (zip.Cancelled())
                 throw EPublishError(TPublishFault::Cancelled, "Publishing was stopped");
+            if (!zip.Changed().empty()) {
+                for (const std::string& name : zip.Changed()) {
+                    report_.changed.push_back(entries_.at(name).file->Path());
+                    entries_.erase(name);
+                }
+                return false;
+            }
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\": " + zip.Error());
         }
         // What stands there may have changed while the package was written.
         refuseToReplaceOtherThanAPackage();
         if (!out.Commit(reason))
             throw EPublishError(TPublishFault::WriteFailed, "Cannot write \"" + inputs_.packageFile + "\"", reason);
+        return true;
     }
 
     const TPublishInputs& inputs_;
@@ -495,6 +618,8 @@ private:
     fs::path folder_;
     std::string prefix_;
     std::map<std::string, TEntry> entries_; // by name in the package, in its order
+    std::optional<std::string> scormTitle_; // a SCORM package's title, for its manifest
+    bool pageLeftOut_ = false;
     std::set<TFileIdentity> sources_;
     // The media the XML files name, by their names in the game folder, letter case ignored as
     // the media lists ignore it (a stick keeps a name in the case it was first given).
@@ -520,7 +645,9 @@ EPublishError::EPublishError(TPublishFault fault, const std::string& message, TF
 bool PublishComplete(const TPublishReport& report)
 {
     return report.missing.empty() && report.unreadXML.empty() && report.linksOutside.empty() &&
-           report.badNames.empty() && report.notFiles.empty() && report.outsideNames.empty() && report.webNames.empty();
+           report.badNames.empty() && report.notFiles.empty() && report.outsideNames.empty() && report.webNames.empty() &&
+           report.unreadable.empty() && report.controlNames.empty() && report.changed.empty() &&
+           report.folderLinks.empty();
 }
 
 void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublishProgress& progress)

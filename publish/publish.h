@@ -11,6 +11,8 @@
 
 #include "failurereason.h"
 
+#include <utility>
+
 enum class TPackageKind {
     Scorm, // the game at the root, with imsmanifest.xml and the SCORM 1.2 schemas
     Zip,   // every entry under one folder named after the game, with a note on how to publish it
@@ -75,6 +77,14 @@ struct TPublishReport {
     std::vector<std::string> badNames;
     // Files of the game that are no regular files (a pipe, a device): left out.
     std::vector<std::string> notFiles;
+    // Files of the game that cannot be read, and why: left out.
+    std::vector<std::pair<std::string, TFailureReason>> unreadable;
+    // Names that hold a control character, which a zip cannot carry: left out.
+    std::vector<std::string> controlNames;
+    // Files that changed while they were read: left out rather than packed torn.
+    std::vector<std::string> changed;
+    // Media folders that are links to another folder of the game: left out.
+    std::vector<std::string> folderLinks;
     // XML file names the page hands the engine that would lead out of the game folder, as the
     // page gives them: never followed, so neither they nor their media go in.
     std::vector<std::string> outsideNames;

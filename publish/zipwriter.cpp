@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -111,6 +112,76 @@ struct TZipWriter::TTarget {
     }
 };
 
+// An entry's bytes, read from the descriptor of the file that was examined, at offsets of their
+// own (the descriptor's position is nobody's), up to the size it had then. Reaching that size,
+// it looks at the file again: one that was written, grown or cut meanwhile fails the read, so
+// no entry ever holds parts of two versions.
+struct TZipWriter::TFileSource {
+    std::shared_ptr<TExaminedFile> file;
+    std::string name;
+    TZipWriter* writer = nullptr;
+    zip_uint64_t at = 0;
+    zip_error_t error;
+
+    TFileSource() { zip_error_init(&error); }
+    ~TFileSource() { zip_error_fini(&error); }
+
+    zip_uint64_t size() const { return static_cast<zip_uint64_t>(file->Status().st_size); }
+
+    zip_int64_t changed()
+    {
+        writer->changed_.insert(name);
+        zip_error_set(&error, ZIP_ER_READ, ESTALE);
+        return -1;
+    }
+
+    static zip_int64_t call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* source = static_cast<TFileSource*>(self);
+        if (command == ZIP_SOURCE_FREE) {
+            delete source;
+            return 0;
+        }
+        return source->handle(data, length, command);
+    }
+
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
+            if (!stat)
+                return -1;
+            zip_stat_init(stat);
+            stat->size = size();
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN: at = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t want = std::min<zip_uint64_t>(length, size() - at);
+            if (want == 0)
+                return file->ChangedSinceExamined() ? changed() : 0;
+            const long got = file->ReadAt(static_cast<long long>(at), static_cast<char*>(data), want);
+            if (got < 0) {
+                zip_error_set(&error, ZIP_ER_READ, file->Error());
+                return -1;
+            }
+            if (got == 0)
+                return changed(); // cut short since it was examined
+            at += static_cast<zip_uint64_t>(got);
+            return got;
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, length);
+        default: zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+};
+
 TZipWriter::TZipWriter(int fd) : target_(new TTarget)
 {
     target_->fd = fd;
@@ -169,9 +240,22 @@ bool TZipWriter::addSource(const std::string& name, zip_source_t* source, bool d
     return added(index, false, deflate, name.c_str());
 }
 
-bool TZipWriter::AddFile(const std::string& name, const std::string& path, bool deflate)
+bool TZipWriter::AddFile(const std::string& name, std::shared_ptr<TExaminedFile> file, bool deflate)
 {
-    return archive_ && addSource(name, zip_source_file(archive_, path.c_str(), 0, -1), deflate, path);
+    if (!archive_)
+        return false;
+    const std::string path = file->Path();
+    auto* state = new TFileSource;
+    state->file = std::move(file);
+    state->name = name;
+    state->writer = this;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(&TFileSource::call, state, &error);
+    zip_error_fini(&error);
+    if (!source)
+        delete state;
+    return addSource(name, source, deflate, path);
 }
 
 bool TZipWriter::AddBytes(const std::string& name, std::string bytes, bool deflate)

@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "examinedfile.h"
 
 struct zip;
 struct zip_source;
@@ -27,7 +31,10 @@ public:
     bool AddFolder(const std::string& name);
     // `deflate`: compressed, for texts, scripts and WebAssembly; else stored as it is, for
     // pictures, sounds and movies, which are compressed already.
-    bool AddFile(const std::string& name, const std::string& path, bool deflate);
+    // The entry's bytes are read from the examined file's descriptor as the archive is written,
+    // exactly as many as it had when examined: never from its name, which may lead elsewhere
+    // by then. A file that changed meanwhile fails the archive and is named in Changed().
+    bool AddFile(const std::string& name, std::shared_ptr<TExaminedFile> file, bool deflate);
     bool AddBytes(const std::string& name, std::string bytes, bool deflate);
 
     // The archive's comment, which unzip programs show: written with the archive.
@@ -42,17 +49,21 @@ public:
 
     const std::string& Error() const { return error_; }
     bool Cancelled() const { return cancelled_; }
+    // The entries whose files changed while they were read; the archive written is not usable.
+    const std::set<std::string>& Changed() const { return changed_; }
 
 private:
     bool added(std::int64_t index, bool folder, bool deflate, const char* what);
     bool addSource(const std::string& name, zip_source* source, bool deflate, const std::string& what);
 
     struct TTarget;
+    struct TFileSource;
     zip* archive_ = nullptr;
     TTarget* target_ = nullptr;
     std::deque<std::string> bytes_; // what AddBytes holds until Close
     std::string error_;
     bool cancelled_ = false;
+    std::set<std::string> changed_;
     TProgress progress_;
 };
 

@@ -57,9 +57,16 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
     // reports a huge size on some file systems, and reserving that would fail as if the
     // machine were out of memory instead of naming the real reason below. One byte more
     // than the size lets the one read that fills the buffer also meet the end of the file.
+    const auto tooLarge = [&] {
+        return EXMLFileTooLarge("File \"" + fileName + "\" is larger than the reader takes (" +
+                             std::to_string(TXMLDoc::MaxFileBytes >> 20) + " MB)");
+    };
     std::size_t capacity = std::size_t{1} << 16;
-    if (S_ISREG(status.st_mode))
+    if (S_ISREG(status.st_mode)) {
+        if (static_cast<std::uintmax_t>(status.st_size) > TXMLDoc::MaxFileBytes)
+            throw tooLarge();
         capacity = static_cast<std::size_t>(status.st_size) + 1;
+    }
     char* text = storage.NewText(capacity);
     std::size_t used = 0;
     for (;;) {
@@ -69,7 +76,11 @@ std::size_t readWholeFile(const std::string& fileName, TXMLStorage& storage)
                 throw EXMLFileError("Cannot read file \"" + fileName + "\": " + describeErrno(errno));
             break;
         }
-        capacity *= 2; // a file that grew since its size was taken, or one of no known size
+        if (used > TXMLDoc::MaxFileBytes)
+            throw tooLarge();
+        // A file that grew since its size was taken, or one of no known size; one byte past the
+        // largest file is enough to tell that it is larger.
+        capacity = std::min(capacity * 2, TXMLDoc::MaxFileBytes + 1);
         text = storage.GrowText(used, capacity);
     }
     storage.EndText(used);

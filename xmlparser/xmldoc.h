@@ -23,8 +23,13 @@ public:
 
     // Frees the tree and empties the declaration; FileName and Line keep their values.
     void Clear();
-    // Raises EXMLException for malformed text, EXMLFileError when the file cannot be read.
+    // Raises EXMLException for malformed text, EXMLFileError when the file cannot be read or
+    // is larger than MaxFileBytes.
     void LoadFromFile(const std::string& fileName);
+    // The largest file LoadFromFile reads: a thousand times a large game's questions file,
+    // and little enough that the tree built from it fits in a school's computer. A larger file,
+    // or a pipe that gives more, is refused before more of it is held in memory.
+    static constexpr std::size_t MaxFileBytes = std::size_t{256} << 20;
     // Parses bytes already in memory exactly as LoadFromFile parses what it read (after
     // one copy, as LoadFromFile reads its one copy); FileName is left alone.
     void LoadFromText(std::string_view text);

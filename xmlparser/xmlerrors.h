@@ -19,6 +19,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file larger than the reader takes (TXMLDoc::MaxFileBytes), refused before it is read whole.
+class EXMLFileTooLarge : public EXMLFileError {
+public:
+    using EXMLFileError::EXMLFileError;
+};
+
 // Identifiers of the message table, in table order.
 enum class TXMLMessage {
     sdeclwrong,

@@ -334,7 +334,9 @@ TEST(NameRules, WhatAStickAndTheWebCannotTake)
         {"a*b|c.png", TStickProblem{TStickRefusal::Character, '*'}, std::nullopt},
         {"\"x\".png", TStickProblem{TStickRefusal::Character, '"'}, std::nullopt},
         {"<b>.png", TStickProblem{TStickRefusal::Character, '<'}, std::nullopt},
-        {"tab\t.png", TStickProblem{TStickRefusal::ControlCharacter}, std::nullopt},
+        // A zip cannot carry it alike to every system: the game would lose the file unpacked.
+        {"tab\t.png", TStickProblem{TStickRefusal::ControlCharacter}, ControlCharacterName},
+        {"esc\x1b[31mred.png", TStickProblem{TStickRefusal::ControlCharacter}, ControlCharacterName},
         {"fin.", TStickProblem{TStickRefusal::TrailingDot}, std::nullopt},
         {"fin ", TStickProblem{TStickRefusal::TrailingBlank}, std::nullopt},
         {"CON", TStickProblem{TStickRefusal::ReservedName}, std::nullopt},
