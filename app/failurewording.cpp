@@ -139,6 +139,9 @@ QString GalicianPublishError(const EPublishError& error)
 {
     switch (error.Fault()) {
     case TPublishFault::NoPage: return QStringLiteral("non se atopa a páxina do xogo no seu cartafol.");
+    case TPublishFault::PageTooLarge:
+        return QStringLiteral("a páxina do xogo é demasiado grande para ser a páxina que o inicia (máis de %1 MB).")
+            .arg(MaxPageBytes >> 20);
     case TPublishFault::NotAGame: return QStringLiteral("a páxina do xogo non nomea os seus arquivos XML.");
     case TPublishFault::PackageInGame:
         return QStringLiteral("o paquete non pode ir dentro do cartafol do xogo nin ocupar o lugar dun dos seus arquivos; "

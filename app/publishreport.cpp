@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include "failurewording.h"
 #include "mediawording.h"
 
 
@@ -40,8 +41,25 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
         listAll(lines, QStringLiteral("Deixáronse fóra estas ligazóns, que levan fóra do cartafol do xogo:"),
                 report.linksOutside);
         listAll(lines, QStringLiteral("Deixáronse fóra estes arquivos, que non son arquivos normais:"), report.notFiles);
+        if (!report.unreadable.empty()) {
+            lines << QString() << QStringLiteral("Deixáronse fóra estes arquivos, que non se poden ler:");
+            for (const auto& [name, reason] : report.unreadable)
+                lines << QStringLiteral("  ") + QString::fromStdString(name) + QStringLiteral(" (") +
+                             GalicianReason(reason) + QLatin1Char(')');
+        }
+        listAll(lines,
+                QStringLiteral("Deixáronse fóra estes arquivos, que cambiaron mentres se lían; volva crear ou publicar "
+                               "o xogo:"),
+                report.changed);
         listAll(lines, QStringLiteral("Deixáronse fóra estes arquivos, porque o seu nome non está en UTF-8:"),
                 report.badNames);
+        listAll(lines,
+                QStringLiteral("Deixáronse fóra estes arquivos, porque o seu nome leva un carácter de control, que un "
+                               "arquivo zip non pode levar; cámbielles o nome:"),
+                report.controlNames);
+        listAll(lines,
+                QStringLiteral("Deixáronse fóra estes cartafoles de arquivos, que son ligazóns a outro cartafol do xogo:"),
+                report.folderLinks);
         listAll(lines,
                 QStringLiteral("A páxina do xogo dálle ao motor estes arquivos XML, que quedan fóra do cartafol do xogo; "
                                "non se levaron ao paquete:"),

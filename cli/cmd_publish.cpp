@@ -87,8 +87,16 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
         out << "left out " << Quote(link) << ": a symbolic link that leads outside the game folder\n";
     for (const std::string& name : report.notFiles)
         out << "left out " << Quote(name) << ": not a regular file\n";
+    for (const auto& [name, reason] : report.unreadable)
+        out << "left out " << Quote(name) << ": cannot be read: " << FailureText(reason) << '\n';
+    for (const std::string& name : report.changed)
+        out << "left out " << Quote(name) << ": " << FailureText(Reason(TFailureKind::ChangedWhileRead)) << '\n';
     for (const std::string& name : report.badNames)
         out << "left out " << Quote(name) << ": its name is not UTF-8\n";
+    for (const std::string& name : report.controlNames)
+        out << "left out " << Quote(name) << ": its name holds a control character, which a zip cannot hold\n";
+    for (const std::string& name : report.folderLinks)
+        out << "left out " << Quote(name) << ": a link to another folder of the game\n";
     for (const std::string& name : report.outsideNames)
         out << "outside " << Quote(name) << ": the page hands the engine an XML file outside the game folder; not followed\n";
     for (const TPublishWebName& name : report.webNames)

@@ -27,9 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A page is read whole to add the player's line; a launch page is well under this.
-constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
-
 constexpr const char* kManifestName = "imsmanifest.xml";
 
 bool inside(const fs::path& folder, const fs::path& path)
@@ -114,10 +111,10 @@ private:
         TExaminedFile page((folder_ / inputs_.page).string());
         if (page.Kind() != TFileKind::Regular)
             throw EPublishError(TPublishFault::NoPage, "No page \"" + inputs_.page + "\" in \"" + folder_.string() + "\"");
-        if (static_cast<std::uintmax_t>(page.Status().st_size) > kMaxPageBytes)
-            throw EPublishError(TPublishFault::NoPage, "The page \"" + inputs_.page + "\" in \"" + folder_.string() +
+        if (static_cast<std::uintmax_t>(page.Status().st_size) > MaxPageBytes)
+            throw EPublishError(TPublishFault::PageTooLarge, "The page \"" + inputs_.page + "\" in \"" + folder_.string() +
                                                            "\" is larger than a launch page can be (" +
-                                                           std::to_string(kMaxPageBytes >> 20) + " MB)");
+                                                           std::to_string(MaxPageBytes >> 20) + " MB)");
         // Read all the same, to know the game it starts: nothing of it goes in.
         if (!insideGame(page)) {
             pageLeftOut_ = true;
@@ -468,8 +465,9 @@ private:
             const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
             namedIgnoringCase_.insert(named);
             namedExactly_.insert(named);
+            // What stands there but cannot go in (a pipe, a link out) is said where it is left out.
             const fs::path medium = path.parent_path() / fileName;
-            if (!fs::is_regular_file(medium, ec))
+            if (!fs::exists(fs::symlink_status(medium, ec)) || fs::is_directory(fs::status(medium, ec)))
                 missing(medium.string());
         }
     }

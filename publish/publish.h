@@ -4,14 +4,14 @@
 // is for today's browsers; nothing else of a destination that other games may share.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "failurereason.h"
-
-#include <utility>
 
 enum class TPackageKind {
     Scorm, // the game at the root, with imsmanifest.xml and the SCORM 1.2 schemas
@@ -96,9 +96,14 @@ struct TPublishReport {
 
 bool PublishComplete(const TPublishReport& report);
 
+// The largest page a package takes: it is read whole to add the player's line, and a launch
+// page is well under it.
+inline constexpr std::uintmax_t MaxPageBytes = 16 * 1024 * 1024;
+
 // Why nothing was written.
 enum class TPublishFault {
     NoPage,          // the page is no file of the game folder
+    PageTooLarge,    // the page is larger than a launch page can be
     NotAGame,        // the page hands the engine no XML files: it starts no game
     PackageInGame,   // the package would be part of the game it holds
     NotAPackage,     // something stands at the package's path that is no earlier package: not replaced
