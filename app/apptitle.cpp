@@ -1,3 +1,5 @@
+// The application's title, kept as Qt's application name and read back for each caption.
+
 #include "apptitle.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// The colour panel's drawing of its colour and its click, reported on release over the panel.
+
 #include "colourpanel.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,5 @@
+// The window's dialog components and TDialogs, the one interface that shows them.
+//
 // The window's dialog components and the one interface that shows them. The components
 // hold what carries over from one use to the next; TDialogs shows them. Production uses
 // the Qt dialogs (qtdialogs.h); the tests script the answers.

@@ -1,3 +1,5 @@
+// The Galician wording of each failure kind, and of the system errors a failure carries.
+
 #include "failurewording.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The window's Galician for why a file could not be made, a game published or the preview started.
+//
 // The window's words, in Galician, for why a file could not be made or the preview could not
 // start. The libraries give kinds; only the window knows the language.
 #pragma once

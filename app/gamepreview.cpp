@@ -1,3 +1,5 @@
+// The preview's address of a page: a server is started, or restarted for another game folder.
+
 #include "gamepreview.h"
 
 std::string TGamePreview::AddressOf(const std::string& folder, const std::string& page, const std::string& playerFolder)

@@ -1,3 +1,5 @@
+// "Probar o xogo": the window's preview server, one game folder at a time.
+//
 // "Probar o xogo": the preview server of the window. It serves one game folder at a time and
 // lives until the window closes, so that the browser can go on loading the game's files.
 #pragma once

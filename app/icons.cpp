@@ -1,3 +1,5 @@
+// The window's icons, each drawn from its SVG resource.
+
 #include "icons.h"
 
 #include "xmlfilestate.h"

@@ -1,3 +1,5 @@
+// The text of the report "Crear xogo" shows when the game lacks files, its long lists cut short.
+
 #include "mediareport.h"
 
 #include <QStringList>

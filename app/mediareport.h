@@ -1,3 +1,5 @@
+// What "Crear xogo" tells the author when the game it made lacks files.
+//
 // What "Crear xogo" tells the author when the game it made lacks files: XML files that were
 // not scanned, media that the XML files name but that do not exist, an engine or XML file
 // that does not exist, copies that failed, names left out for their letter case alone,

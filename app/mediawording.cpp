@@ -1,3 +1,5 @@
+// The Galician phrases for a medium's kind and faults, and its state in "Arquivos do xogo".
+
 #include "mediawording.h"
 
 #include "failurewording.h"

@@ -1,3 +1,5 @@
+// The window's Galician for what the rules find of a medium, and its state in "Arquivos do xogo".
+//
 // The window's Galician for what the rules find of a medium: its kind, why the engine cannot
 // load it, a lying extension, a name a stick or the web cannot take, and its state as the
 // "Arquivos do xogo" dialog shows it. The report of "Crear xogo" and that dialog say it alike.

@@ -1,3 +1,5 @@
+// The text of the report "Publicar…" shows: the package, how to use it, what the game lacks.
+
 #include "publishreport.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// What "Publicar…" tells the author once a package is written.
+//
 // What "Publicar…" tells the author: where the package is, how to use it, and what the game
 // lacks, each file named once.
 #pragma once

@@ -1,3 +1,5 @@
+// Conversions between the window's TColor and Qt's QColor.
+//
 // The window keeps colours as TColor (red in the lowest byte); Qt wants QColor.
 #pragma once
 

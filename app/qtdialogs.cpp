@@ -1,3 +1,5 @@
+// How each dialog is set up as its Qt dialog, shown, and its answer read back.
+
 #include "qtdialogs.h"
 
 #include <QColorDialog>

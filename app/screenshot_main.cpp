@@ -1,3 +1,5 @@
+// quelvor-screenshot FILE.png: draws the window as it starts and saves the picture.
+//
 // quelvor-screenshot FILE.png: draws the window as it starts and saves the picture, for
 // the README. scripts/screenshot.sh runs it under Xvfb.
 #include <cstdio>

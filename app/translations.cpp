@@ -1,3 +1,5 @@
+// Installs Qt's Galician catalogue and the window's own, or none when Qt's is missing.
+
 #include "translations.h"
 
 #include <QCoreApplication>

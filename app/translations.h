@@ -1,3 +1,5 @@
+// Installing the Galician translations of the window and of Qt's own dialogs.
+//
 // The window speaks Galician, Qt's own dialogs included, whatever the desktop's language.
 #pragma once
 

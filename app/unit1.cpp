@@ -1,3 +1,5 @@
+// The main window's implementation: its controls, their handlers and the long work they start.
+
 #include "unit1.h"
 
 #include <sys/stat.h>

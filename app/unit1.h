@@ -1,3 +1,5 @@
+// The main window `Form1`: a game's inputs, their pickers, "Crear xogo" and what follows it.
+//
 // The main window `Form1`: the inputs of a game, their pickers, what each picked XML file
 // lacks, help, "Crear xogo", and what to do with the game once made: try it in the desktop's
 // browser, open its folder, publish it.

@@ -1,3 +1,5 @@
+// The state line of a picked XML file, its rows in "Arquivos do xogo", and the engine's line.
+
 #include "xmlfilestate.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What the window says of a picked XML file: its state line and its "Arquivos do xogo" rows.
+//
 // What the window says of a picked XML file on its row, at once and as the file changes: one
 // short line with a mark, and the rows of the "Arquivos do xogo" dialog. Made from what
 // quelvor-cli check finds, so that the two never disagree about a file.

@@ -1,3 +1,5 @@
+// Game creation's run: the engine, the media and the XML files copied in, then the page.
+
 #include "gamecreation.h"
 
 #include <algorithm>

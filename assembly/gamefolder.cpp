@@ -1,3 +1,5 @@
+// Reading a game folder back: the launch pages in it and the game each one starts.
+
 #include "gamefolder.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A game folder read back: its launch pages, and the game each page starts.
+//
 // A game folder as game creation leaves it, read back: its launch pages, and the game a page
 // starts, found from what the page hands the engine.
 #pragma once

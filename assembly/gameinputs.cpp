@@ -1,3 +1,5 @@
+// Which input of a game is the first left empty.
+
 #include "gameinputs.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// Forming a game's names from its inputs, and the faults that keep a game name from use.
+
 #include "gamenames.h"
 
 #include <algorithm>

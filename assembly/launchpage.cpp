@@ -1,3 +1,5 @@
+// The launch page's text and its writing, and the FlashVars it hands the engine, both ways.
+
 #include "launchpage.h"
 
 #include <array>

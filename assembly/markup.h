@@ -1,3 +1,5 @@
+// Text escaped for HTML or XML markup, in an element's content or a double-quoted attribute.
+//
 // Text inside HTML or XML markup: in an element's content or a double-quoted attribute, the
 // reader must neither end the attribute nor read markup in it.
 #pragma once

@@ -1,3 +1,5 @@
+// The media list's comparison that ignores letter case, and its sorted, once-only entries.
+
 #include "medialist.h"
 
 #include "namerules.h"

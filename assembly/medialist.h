@@ -1,3 +1,5 @@
+// A sorted list of media paths that ignores letter case and holds each path once.
+//
 // A list of media paths kept sorted by a comparison that ignores letter case, holding each
 // path once, in the letter case of its first addition.
 #pragma once

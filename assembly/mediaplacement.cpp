@@ -1,3 +1,5 @@
+// Placing each medium of a list in its media folder, and the namesakes that differ in case alone.
+
 #include "mediaplacement.h"
 
 #include <algorithm>

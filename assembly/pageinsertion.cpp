@@ -1,3 +1,5 @@
+// Finding where a line goes in an HTML page, past what HTML allows before it, and putting it there.
+
 #include "pageinsertion.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Putting a line into an HTML page: the player's script, its settings, a classroom's runtime.
+//
 // Putting a line into an HTML page: the browser player's script, its settings, the runtime of
 // a virtual classroom. Pages are the author's as much as ours, so only what HTML allows is
 // assumed of them.

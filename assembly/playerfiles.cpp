@@ -1,3 +1,5 @@
+// The browser player's script line, its folder beside the programs, and the files it holds.
+
 #include "playerfiles.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The scans of questions and board files, and the root that tells which scan a file gets.
+
 #include "scans.h"
 
 #include <initializer_list>

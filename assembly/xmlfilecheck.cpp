@@ -1,3 +1,5 @@
+// Checking one XML file: how it reads and what the media rules find of each entry it names.
+
 #include "xmlfilecheck.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The one way an author's XML file is read: loaded, its root checked, then scanned.
+
 #include "xmlfileread.h"
 
 #include <functional>

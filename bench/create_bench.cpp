@@ -1,3 +1,5 @@
+// Benchmark of game creation against the plainest copy of the same 2,000 media files.
+//
 // Game creation against the plainest copy of the same files: the 2,000 media files of
 // mediaset.h, about 300 MB in all.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// The benchmarks' generated inputs: long questions files, a board, wide attribute lists, depth.
+
 #include "inputs.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Benchmark of a media list of 300,000 entries against one sort of the same paths.
+//
 // A media list of 300,000 entries, filled as a scan of a long questions file fills it and
 // then read in order, against the least a sorted list of the same paths costs: one sort
 // of all of them with the same comparison, and one pass dropping repeats.

@@ -1,3 +1,5 @@
+// Writes the benchmarks' media set into a temporary folder of the process's, removed afterwards.
+
 #include "mediaset.h"
 
 #include <unistd.h>

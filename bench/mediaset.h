@@ -1,3 +1,5 @@
+// The media set of the game benchmarks: 2,000 pictures and sounds, about 300 MB in all.
+//
 // The media set of the game benchmarks: 2,000 pictures and sounds of mixed sizes, about 300 MB
 // in all, each opening as its kind does (a PNG's signature, an MP3 frame header) so that
 // whatever tells a file's kind from its bytes takes them for what they are; a questions file

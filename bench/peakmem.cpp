@@ -1,3 +1,5 @@
+// quelvor-peakmem: loads files with one reader and exits, for the peak memory and time of a load.
+//
 // Loads files with one reader and exits: run under `/usr/bin/time -v` to read the peak
 // memory of a whole load, or ask it for the user and system time a load takes. Also
 // writes the generated inputs to files for that purpose.

@@ -1,3 +1,5 @@
+// Benchmark of publishing 2,000 media files as a zip with quelvor-cli, against Info-ZIP's zip.
+//
 // Publishing a game of the 2,000 media files of mediaset.h as a zip with quelvor-cli, against
 // Info-ZIP's zip -r of the same game folder with the same kinds stored (pictures, sounds and
 // the engine, which are compressed already) and the rest deflated at libzip's default level,

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# Turns a quelvor-bench JSON run into the tables of docs/performance.md.
+
 """Turns one quelvor-bench JSON run into the tables of docs/performance.md: each reader's
 throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
 then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list;

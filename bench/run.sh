@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Builds and runs every benchmark and prints the tables of docs/performance.md.
+#
 # One command for every figure of docs/performance.md: builds, runs the benchmarks into
 # build/bench.json, measures peak memory of loading a 50 MB questions file with our reader
 # and with pugixml, times quelvor-cli media on a long quiz, and prints the tables. The machine is shared, so each benchmark runs

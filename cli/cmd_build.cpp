@@ -1,3 +1,5 @@
+// quelvor-cli build: the game creation of "Crear xogo" from the command line.
+//
 // quelvor-cli build: the game creation of "Crear xogo", with the window's defaults, and a
 // report of what it did.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// quelvor-cli check FILE...: the faults of XML files, checked before building a game.
+//
 // quelvor-cli check FILE...: what an author runs before building a game. Faults are printed
 // in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
 // FILE:LINE: warning: ... at the line that names a media file that is missing, that cannot be

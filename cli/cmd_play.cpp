@@ -1,3 +1,5 @@
+// quelvor-cli play: the window's "Probar o xogo" from the command line.
+//
 // quelvor-cli play: the window's "Probar o xogo" from the command line. Serves a built game
 // folder on 127.0.0.1 with the browser player, prints the address to open, and runs until
 // interrupted (Ctrl+C) or told to stop (SIGTERM).

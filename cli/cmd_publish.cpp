@@ -1,3 +1,5 @@
+// quelvor-cli publish: a built game as a SCORM package or a zip.
+//
 // quelvor-cli publish DIR [PAGE] (--scorm FILE | --zip FILE): the game whose launch page is
 // PAGE in DIR as one file that plays as it is, a SCORM 1.2 package for the virtual classroom
 // or a zip for a web host; and what the game lacks, checked from its own copies.

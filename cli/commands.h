@@ -1,3 +1,5 @@
+// The commands of quelvor-cli.
+//
 // The commands of quelvor-cli. Each takes the arguments after its own name and returns the
 // process's exit status.
 #pragma once

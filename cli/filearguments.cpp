@@ -1,3 +1,5 @@
+// An XML file named on the command line, made absolute where it can be.
+
 #include "filearguments.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Prints why an XML file could not be loaded, at its line when the reader refused it.
+
 #include "loadreport.h"
 
 void PrintLoadError(const std::string& file, const TXMLRead& read, std::ostream& out)

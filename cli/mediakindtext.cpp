@@ -1,3 +1,5 @@
+// The command line's English for a medium the engine cannot load or whose extension lies.
+
 #include "mediakindtext.h"
 
 std::string UnloadableWhy(TMediaUse use, TMediaKind kind)

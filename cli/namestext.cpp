@@ -1,3 +1,5 @@
+// The command line's warnings for names a USB stick or the web cannot take, and case namesakes.
+
 #include "namestext.h"
 
 #include "quoting.h"

@@ -1,3 +1,5 @@
+// The command line's English for names a game cannot keep as they are.
+//
 // The command line's English for names a game cannot keep as they are: on a USB stick, on
 // the web, in a media folder beside a name that differs in letter case alone.
 #pragma once

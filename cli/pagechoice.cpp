@@ -1,3 +1,5 @@
+// Takes a game folder's only launch page, or says why there is none to take.
+
 #include "pagechoice.h"
 
 #include <vector>

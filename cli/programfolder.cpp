@@ -1,3 +1,5 @@
+// The folder of the running program, read from /proc/self/exe.
+
 #include "programfolder.h"
 
 #include <filesystem>

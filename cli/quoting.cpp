@@ -1,3 +1,5 @@
+// Quotes a text for printing, with every byte a terminal might act on escaped.
+
 #include "quoting.h"
 
 std::string Quote(std::string_view text)

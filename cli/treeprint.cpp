@@ -1,3 +1,5 @@
+// Prints the reader's tree one node a line, indented by depth, or the refusal and its line.
+
 #include "treeprint.h"
 
 #include <string>

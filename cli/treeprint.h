@@ -1,3 +1,5 @@
+// What `quelvor-cli tree` prints: the tree the reader built, or its refusal.
+//
 // What `quelvor-cli tree` prints: exactly the tree the reader built, or its refusal. The
 // reader's corpus test holds the reader to these bytes.
 #pragma once

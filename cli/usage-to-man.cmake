@@ -1,3 +1,5 @@
+# Writes the manual page of quelvor-cli from its template and the program's usage text.
+#
 # Writes the manual page of quelvor-cli from its template and the program's own usage text,
 # so that `quelvor-cli --help` and the page cannot say different things. The usage text's
 # first block ("usage: ...") becomes the SYNOPSIS; every later block, opened by a line such

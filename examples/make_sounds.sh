@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Remakes the sample game's sounds as MP3 sine tones.
+#
 # Remakes the sample game's sounds: short sine tones, encoded as MP3 with Debian's lame (the
 # one sound format the engine loads). The MP3 files are committed; this only says how they
 # were made. Needs python3 and lame.

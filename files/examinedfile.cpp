@@ -1,3 +1,5 @@
+// Opening a file once without waiting, and reading its identity, head and bytes from that open.
+
 #include "examinedfile.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The failure kind of a system error, and the English text of a failure.
+
 #include "failurereason.h"
 
 #include <cerrno>

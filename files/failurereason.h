@@ -1,3 +1,5 @@
+// Why a copy or the launch page failed, as a kind each front end words in its own language.
+//
 // Why a copy or the launch page failed, as a kind that each front end words in its own
 // language: the window in Galician, quelvor-cli in English.
 #pragma once

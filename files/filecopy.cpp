@@ -1,3 +1,5 @@
+// Whole-file copies and writes through an unnamed file, else a hidden temporary, and flushes.
+
 #include "filecopy.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// Whole-file copies and writes that never leave a half-made file behind.
+//
 // Whole-file copies and writes that never leave a half-made file under the target's name,
 // nor a temporary one: on Linux the bytes go into an unnamed file in the target's folder,
 // which gets a name only once complete, so a run killed while writing leaves nothing. (A

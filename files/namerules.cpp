@@ -1,3 +1,5 @@
+// The tests of a file name against a USB stick, Windows and the web, and of UTF-8 text.
+
 #include "namerules.h"
 
 #include <algorithm>

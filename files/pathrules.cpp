@@ -1,3 +1,5 @@
+// Splitting a path into folder, file name and extension by the rules given.
+
 #include "pathrules.h"
 
 namespace {

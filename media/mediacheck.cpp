@@ -1,3 +1,5 @@
+// Judging one medium an XML file names: where it leads, whether it is there, and what it is.
+
 #include "mediacheck.h"
 
 #include <algorithm>

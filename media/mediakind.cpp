@@ -1,3 +1,5 @@
+// Telling a media file's kind from its first bytes, and the table of what each kind is.
+
 #include "mediakind.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Parsing a Range header into the one range of a file it asks for, else the whole file.
+
 #include "byterange.h"
 
 #include <algorithm>

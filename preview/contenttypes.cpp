@@ -1,3 +1,5 @@
+// The table of extensions and the Content-Type each one is served with.
+
 #include "contenttypes.h"
 
 #include <algorithm>

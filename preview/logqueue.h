@@ -1,3 +1,5 @@
+// A log that never makes the code that writes to it wait.
+//
 // A log that never makes the code that writes to it wait: items go to a bounded queue that
 // one thread of its own hands to a sink, however slow the sink is (a terminal paused with
 // Ctrl+S, a pipe nobody reads). When the queue is full, items are dropped and counted, and

@@ -1,3 +1,5 @@
+// The player's settings script, and a page with the player and its settings added.
+
 #include "playerpage.h"
 
 #include "pageinsertion.h"

@@ -1,3 +1,5 @@
+// The shared pages prepared for answers, read again when the file changes, kept within budget.
+
 #include "preparedpages.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Pages with the player added, read once and shared between answers within a budget.
+//
 // Pages read whole to add the player, held only while an answer sends them, and shared between
 // answers while the file is unchanged: however many clients ask for a large page and read
 // nothing, it is read and held once. Together the pages held stay within a budget.

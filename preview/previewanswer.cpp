@@ -1,3 +1,5 @@
+// Deciding the preview server's answer to one request header, and the answer to a broken one.
+
 #include "previewanswer.h"
 
 #include <algorithm>

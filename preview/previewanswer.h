@@ -1,3 +1,5 @@
+// What the preview server answers to one request, decided from its header alone.
+//
 // What the preview server answers to one request, decided from its header alone: the
 // answer's head, and a body held in memory or a range of a file read as it is sent.
 #pragma once

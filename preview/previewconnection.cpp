@@ -1,3 +1,5 @@
+// One client connection's loop: read a header, answer, send the body, each within its deadline.
+
 #include "previewconnection.h"
 
 #include <boost/asio/write.hpp>

@@ -1,3 +1,5 @@
+// The preview server's I/O thread, its connections and limits, its request log, and its start.
+
 #include "previewserver.h"
 
 #include <boost/asio/io_context.hpp>

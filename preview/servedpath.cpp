@@ -1,3 +1,5 @@
+// Decoding a request target into a path, and resolving it to a file inside the served folder.
+
 #include "servedpath.h"
 
 #include <algorithm>

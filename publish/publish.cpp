@@ -1,3 +1,5 @@
+// Publishing's run: the game's files gathered and checked, written as a zip or SCORM package.
+
 #include "publish.h"
 
 #include <sys/stat.h>

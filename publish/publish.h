@@ -1,3 +1,5 @@
+// Publishing a built game as one file: a SCORM 1.2 package or a zip for a web host.
+//
 // Publishing a built game as one file that plays as it is: a SCORM 1.2 package for the school's
 // virtual classroom, or a zip for any web host. Only the game whose launch page is named goes
 // in (its page, the engine, its two media folders), with the browser player, since a package

@@ -1,3 +1,5 @@
+// The zip writer over libzip: entries, their fixed time and permissions, and the closing write.
+
 #include "zipwriter.h"
 
 #include <zip.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Builds the fuzz target with clang and fuzzes the reader and the scans.
+#
 # Builds the fuzz target with clang (AddressSanitizer, UndefinedBehaviorSanitizer) and
 # fuzzes the reader and the scans for SECONDS seconds (default 120), seeded with the seed
 # corpus in fuzz/corpus (small inputs that reach every branch an earlier run reached) and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Installs the missing packages of packages.txt and unpacks the browser player.
+#
 # Installs whichever packages of packages.txt are missing (Debian 12, as root), and unpacks
 # the browser player.
 #   bash scripts/install-deps.sh              # every set: building, running, packaging, testing

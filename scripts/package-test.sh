@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Tries the Debian package on a clean Debian 12 root.
+#
 # The Debian package on a clean machine. Builds the package, then, in a fresh Debian 12 root
 # (debootstrap --variant=minbase, cached under build/), installs what its control file says it
 # depends on, takes a snapshot of the root, installs the package with apt-get (nothing else

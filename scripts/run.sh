@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Sets up, builds and starts Quelvor.
+#
 # Sets up, builds and starts Quelvor: installs only what building and running need, and
 # builds only the programs.
 set -euo pipefail

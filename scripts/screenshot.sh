@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Draws the window as it starts into docs/screenshot.png.
+#
 # Draws the window as it starts, under a virtual X display, into docs/screenshot.png for
 # the README. BUILD_DIR picks the build folder (default: build).
 set -euo pipefail

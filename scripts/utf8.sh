@@ -1,3 +1,5 @@
+# Makes the scripts run under a UTF-8 locale.
+#
 # Sourced first by every script of the project. What they run reads non-ASCII file names
 # (the sample game's "árbore grande.png") only under a UTF-8 locale: under the POSIX locale
 # CPack's archiver cannot even find such a file. A fresh machine, a container or a chroot

@@ -1,3 +1,5 @@
+// The document's load: the file read whole, and the one forward pass that builds the tree.
+
 #include "xmldoc.h"
 
 #include <algorithm>

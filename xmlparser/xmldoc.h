@@ -1,3 +1,5 @@
+// The document object: reads one file whole and parses it into the node tree.
+//
 // The document object: reads one file whole and parses it in a single forward pass into
 // the node tree. A document is either fully loaded or empty; every fault of the text raises
 // EXMLException after the document has been emptied.

@@ -1,3 +1,5 @@
+// The table of the reader's messages and keys, their "%s" places filled, and their raising.
+
 #include "xmlerrors.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The node tree's lists, nodes and attributes, and the checks their setters make.
+
 #include "xmlmodel.h"
 
 #include <cstring>

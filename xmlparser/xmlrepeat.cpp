@@ -1,3 +1,5 @@
+// The repeated-name test: a stamped table of name keys for a few names, a set for many.
+
 #include "xmlrepeat.h"
 
 bool TXMLRepeatTest::repeatedAmongMany(TXMLAttribute* const* items, std::size_t count, std::string_view name)

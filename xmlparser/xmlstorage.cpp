@@ -1,3 +1,5 @@
+// The document's pages: the text buffer, nodes and copied texts handed out, all released at once.
+
 #include "xmlstorage.h"
 
 #include <bit>

@@ -1,3 +1,5 @@
+// Reference decoding, trimming, comment text and text names, shared by the setters and the parser.
+
 #include "xmltext.h"
 
 #include <bit>

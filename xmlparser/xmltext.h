@@ -1,3 +1,5 @@
+// Rules on the texts of the tree that both the setters and the parser apply.
+//
 // Rules on the texts of the tree that both the setters and the parser apply, each written
 // once here; internal to the reader.
 #pragma once

@@ -1,3 +1,5 @@
+// make-standin-engine: writes the stand-in game engine, a small SWF movie.
+//
 // Writes the stand-in game engine: a small SWF movie that lets a fresh build create and open
 // games without the real vetrolo.swf. It starts the way an engine starts, so that a browser
 // with a Flash player shows that the game's page, engine and files fit together:

@@ -1,3 +1,5 @@
+// What the window says of each picked file, at once and as the author edits it.
+//
 // What the window says of each picked file at once, and as the author edits it: the state
 // lines, the "Arquivos do xogo" dialog, a file read again when it changes, and the engine row.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The window fixture's helpers: files written for a pick, and what the window shows of them.
+
 #include "formfixture.h"
 
 #include <QDir>

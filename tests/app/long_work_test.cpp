@@ -1,3 +1,5 @@
+// Long work in the window: "Crear xogo" and "Publicar…" while the window paints, and stopped.
+//
 // Long work in the window: "Crear xogo" and "Publicar…" run while the window paints, can be
 // stopped, and stop when the window closes; what a published game is told.
 #include <QDir>

@@ -1,3 +1,5 @@
+// What the window says after "Publicar…", in Galician.
+//
 // What the window says after "Publicar…": every list of the report, and every refusal, in
 // Galician.
 #include <gtest/gtest.h>

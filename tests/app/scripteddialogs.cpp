@@ -1,3 +1,5 @@
+// Scripted dialogs: each takes its next queued answer and records how it was opened.
+
 #include "scripteddialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Dialogs that answer from a script and record what they were opened with.
+//
 // Dialogs that answer from a script: each Execute takes the next queued answer (none
 // means the user cancelled) and records what the dialog was opened with.
 #pragma once

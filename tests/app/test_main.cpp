@@ -1,3 +1,5 @@
+// The window's tests' main: one offscreen QApplication, Qt's settings kept in the test's folder.
+//
 // The window's tests: one QApplication for all, offscreen, with Qt's own settings (its
 // file-dialog state and custom colours) kept in a folder of the test's, never the user's.
 #include <gtest/gtest.h>

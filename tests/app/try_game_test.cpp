@@ -1,3 +1,5 @@
+// The browser player in the window: built into the game, and "Probar o xogo".
+//
 // The browser player in the window: "Incluír reprodutor para navegadores actuais" on "Crear
 // xogo", and "Probar o xogo", which serves the game just made to the desktop's browser.
 #include <functional>

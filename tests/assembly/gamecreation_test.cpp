@@ -1,3 +1,5 @@
+// Game creation on real folders: the layout, names, copies, what is reported, and the player.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

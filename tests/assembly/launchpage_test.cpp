@@ -1,3 +1,5 @@
+// The launch page: its bytes, its lines, the names as the engine gets them, writing and failing.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The media list: the comparison that ignores letter case, sorted order and first spellings.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The rules that judge the media an XML file names, through check and through a build.
+//
 // The rules that judge the media an XML file names, through check's reading of a file and
 // through a build: what is carried from outside the XML file's folder, entries that name a
 // folder, a root without attributes, namesakes in any letter case, and names that a USB stick

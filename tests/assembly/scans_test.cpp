@@ -1,3 +1,5 @@
+// The questions and board scans: what each collects, where each entry came from, the root chosen.
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Running a built program from a test and reading what it printed, and the scratch folder.
+
 #include "cli_run.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// Games built onto a real exFAT file system, as most USB sticks come formatted.
+//
 // Games built onto a real exFAT file system, as most USB sticks come formatted: letter case
 // ignored, some names refused, no unnamed files. What works on a Linux disk must not break
 // there, and what breaks there is said.

@@ -1,3 +1,5 @@
+// Making, mounting and always unmounting a real exFAT image for a test.
+
 #include "exfatdisk.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// A real exFAT file system for a test, as a teacher's USB stick is formatted.
+//
 // A real exFAT file system for a test, as a teacher's USB stick is formatted: an image made
 // with mkfs.exfat, attached to a loop device and mounted with exfat-fuse, and always unmounted
 // and detached again. It needs root, a loop device and /dev/fuse; where any is missing it says

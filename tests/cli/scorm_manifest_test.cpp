@@ -1,3 +1,5 @@
+// The manifest of a SCORM package as a classroom reads it.
+//
 // The manifest of a SCORM package as a classroom reads it: valid against the four SCORM 1.2
 // schemas the package itself carries (checked by xmllint, a validating reader of its own), its
 // text UTF-8 rather than character references, and the adlcp: prefix written as it is, since

@@ -1,3 +1,5 @@
+// quelvor-cli's own usage: --help, --version, usage errors, and the manual page.
+//
 // quelvor-cli's own usage: --help, help, COMMAND --help, --version, usage errors, and the
 // manual page that the build makes from the usage text, read back as man shows it.
 #include <gtest/gtest.h>

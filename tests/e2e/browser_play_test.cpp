@@ -1,3 +1,5 @@
+// The sample game played in headless Chromium through the preview server.
+//
 // The sample game, built with the stand-in engine, played in headless Chromium through the
 // preview server: the player takes over the page's Flash object, and the engine asks the
 // server for both XML files named in the page.

@@ -1,3 +1,5 @@
+// Starting headless Chromium on its DevTools pipe, and the calls the tests make through it.
+
 #include "devtools.h"
 
 #include <fcntl.h>

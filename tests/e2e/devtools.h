@@ -1,3 +1,5 @@
+// Headless Chromium for the end-to-end tests, driven over its DevTools pipe.
+//
 // Headless Chromium for the end-to-end tests, driven over its DevTools pipe: the browser the
 // tests already install (Debian's chromium), started with no network but the page's, and a
 // page in it to navigate and to ask what it shows.

@@ -1,3 +1,5 @@
+// The published packages played as they will be: in a classroom, on a web host, as a file.
+//
 // The published packages played as they will be: the sample game, named "Árbores do monte",
 // published as a SCORM package and as a zip, unpacked by Info-ZIP's unzip and served by a
 // plain static server (no page rewritten, no player settings added), in headless Chromium.

@@ -1,3 +1,5 @@
+// The sample game's inputs, its media lists scanned from its two XML files.
+
 #include "samplegame.h"
 
 #include "scans.h"

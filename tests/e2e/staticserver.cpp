@@ -1,3 +1,5 @@
+// Running Python's http.server on a folder and reading back what it served, and unzipping.
+
 #include "staticserver.h"
 
 #include <fcntl.h>

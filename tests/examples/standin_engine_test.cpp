@@ -1,3 +1,5 @@
+// The stand-in engine generator, run for real and its SWF read back.
+//
 // The stand-in engine generator, run for real: the SWF it writes is read back with a reader of
 // this test's own (header, tag stream, sprite and script records), and the files it is given
 // are checked for which it writes, replaces and leaves alone.

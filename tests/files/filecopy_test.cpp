@@ -1,3 +1,5 @@
+// Whole-file copies: replaced targets, same-file refusals, failures and kills leave nothing cut.
+
 #include <gtest/gtest.h>
 
 #include <chrono>

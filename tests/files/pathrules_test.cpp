@@ -1,3 +1,5 @@
+// Path splitting and extension changes under the Windows and the POSIX rules.
+
 #include <gtest/gtest.h>
 
 #include "pathrules.h"

@@ -1,3 +1,5 @@
+// The Content-Type of each kind of file a game or the player serves.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The preview server over real HTTP: what it serves, ranges, refusals, the player and its log.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

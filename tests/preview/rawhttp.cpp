@@ -1,3 +1,5 @@
+// The bare HTTP client's sockets: connecting, sending, and reading answers back by their heads.
+
 #include "rawhttp.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// Which file a request path names: kept inside the game folder, the target decoded.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

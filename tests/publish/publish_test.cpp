@@ -1,3 +1,5 @@
+// Publishing a built game as one file: what goes in, how the zip is written, and that it is whole.
+//
 // Publishing a built game as one file: what goes in and what stays out, how the zip is
 // written, and that a package is whole or not there at all.
 #include <gtest/gtest.h>

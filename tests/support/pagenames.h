@@ -1,3 +1,5 @@
+// The names a launch page is written with, as a test knows them.
+//
 // The names a launch page is written with, given the way a test knows them: the base name and
 // the two XML files' names.
 #pragma once

@@ -1,3 +1,5 @@
+// Real folders for the tests that touch the file system.
+//
 // Real folders for the tests that touch the file system: each test gets a fresh folder of
 // its own, removed afterwards.
 #pragma once

@@ -1,3 +1,5 @@
+// Holds the reader to what it printed for a fixed corpus, byte for byte.
+//
 // Holds the reader to what it said for a fixed corpus: for every input of
 // corpus/corpus.txt, the tree printer of `quelvor-cli tree` must print, byte for byte, what
 // the fixture recorded (the tree and the line reached, or the error and the line). The fixture and how

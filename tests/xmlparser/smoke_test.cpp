@@ -1,3 +1,5 @@
+// A first load through the public header, and that the header keeps the reader's insides out.
+
 #include <gtest/gtest.h>
 
 #include "xmlparser.h"

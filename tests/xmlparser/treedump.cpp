@@ -1,3 +1,5 @@
+// Draws a reader tree as the one-line picture the test tables expect.
+
 #include "treedump.h"
 
 #include <utility>

@@ -1,3 +1,5 @@
+// The model used through its API in every way a caller may use it.
+//
 // The model used through its API the ways a caller may use it: setters given views of the
 // object's own texts, lists offered what they must not take, trees deeper than any stack,
 // and a const tree that nothing can change.

@@ -1,3 +1,5 @@
+// Loading from real files, and that a load replaces everything an earlier load left.
+//
 // Loading from real files: what the document holds after each kind of file, and that a
 // load of any kind replaces everything an earlier load left.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The node tree on its own.
+//
 // The node tree on its own: name classes, the checking setters, reference decoding, the
 // owning lists and the declaration.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# Writes the reader's behaviour fixture, corpus/corpus.txt, from the reader of a built CLI.
+
 """Writes the reader's behaviour fixture: a corpus of inputs, each with what
 `quelvor-cli tree` prints for it (the tree and the line reached, or the error and the
 line), as recorded from the reader that ran this script.
