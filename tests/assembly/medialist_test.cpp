@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "medialist.h"
+#include "namerules.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ TEST(MediaList, ComparisonIgnoresLetterCaseOnly)
         {"ŁÓDŹ", "łódź", 0},
         {"ÇÃO", "ção", 0},
         {"ΑΒΓ", "αβγ", 0},
+        // Composed and decomposed accents are one name to every disk that normalises names.
+        {"\xC3\xA1rbore.png", "a\xCC\x81rbore.png", 0},
+        {"\xC3\x81rbore.png", "a\xCC\x81rbore.png", 0},
+        {"n\xCC\x83u.png", "\xC3\xB1u.png", 0},
+        {"a\xCC\x81rbore.png", "b.png", -1},
         {"ПРИВЕТ", "привет", 0},
         {"abc", "abd", -1},
         {"abc", "ab", 1},
@@ -246,6 +252,13 @@ TEST(MediaListTwins, RefusedSpellingsAreRemembered)
                                                         {"/m/\xC3\x81rbore.png", "/m/\xC3\xA1rbore.png"}}));
     list.Clear();
     EXPECT_TRUE(list.CaseTwins().empty());
+
+    // The same name written decomposed is refused as a twin, and said to differ in form alone.
+    list.Add("/m/\xC3\xA1rbore.png");
+    EXPECT_FALSE(list.Add("/m/a\xCC\x81rbore.png"));
+    ASSERT_EQ(list.CaseTwins(), (std::vector<TCaseTwin>{{"/m/\xC3\xA1rbore.png", "/m/a\xCC\x81rbore.png"}}));
+    EXPECT_TRUE(OnlyUnicodeFormDiffers(list.CaseTwins()[0].dropped, list.CaseTwins()[0].kept));
+    EXPECT_FALSE(OnlyUnicodeFormDiffers("/m/A.png", "/m/a.png"));
 }
 
 } // namespace

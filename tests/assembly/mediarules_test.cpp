@@ -151,6 +151,30 @@ TEST_F(MediaRules, ALinkOutOfTheFolderIsJudgedByWhereItLeads)
     EXPECT_FALSE(GameComplete(report));
 }
 
+// The file judged is the file opened: a link swapped in for a picture after it was opened does
+// not make it lie outside, and the secret the link leads to is never read for it; the other
+// way about, a link opened is judged by where it led then.
+TEST_F(MediaRules, WhereAMediumLiesIsJudgedFromWhatWasOpened)
+{
+    WriteTestFile(root / "segredo", "root:$6$hash:19000:0:99999:7:::\n");
+    WriteTestFile(root / "autor/xml/foto.png", ReadTestFile(kMedia + "picture.png"));
+    const std::string folder = root / "autor/xml/";
+    const std::string entry = folder + "foto.png";
+    TExaminedFile picture(entry);
+    fs::rename(entry, folder + "antes.png");
+    fs::create_symlink(root / "segredo", entry);
+    const TEntryFindings opened = CheckMediaEntry(entry, folder, true, false, picture, TPathRules::Posix());
+    EXPECT_FALSE(opened.outside);
+    EXPECT_EQ(opened.kind, TMediaKind::PNG);
+
+    TExaminedFile link(entry);
+    fs::remove(entry);
+    fs::rename(folder + "antes.png", entry);
+    const TEntryFindings linked = CheckMediaEntry(entry, folder, true, false, link, TPathRules::Posix());
+    EXPECT_TRUE(linked.outside);
+    EXPECT_TRUE(linked.notCarried);
+}
+
 // A media folder already in the destination that is a link leads elsewhere: the game never
 // writes through it, so nothing outside the destination changes.
 TEST_F(MediaRules, AMediaFolderThatIsALinkIsNotWrittenThrough)

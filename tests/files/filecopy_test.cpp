@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -42,6 +45,61 @@ TEST(FileCopy, CopiesTheWholeContentAndReplacesTheTarget)
         EXPECT_EQ(ReadTestFile(folder / "source"), content);
         EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"source", "target"}));
     }
+}
+
+// A source written while it is copied may give the copy parts of two versions: the copy never
+// takes the target's name, and the earlier target stays.
+TEST(FileCopy, ASourceThatChangedSinceItWasExaminedIsRefused)
+{
+    TTempFolder folder;
+    const std::string before = randomBytes(256 * 1024), after = "other bytes";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+    } changes[] = {
+        {"rewritten", [&](const fs::path& p) { WriteTestFile(p, after); }},
+        {"grown", [&](const fs::path& p) { std::ofstream(p, std::ios::app) << after; }},
+        {"cut", [&](const fs::path& p) { fs::resize_file(p, 100); }},
+        {"rewritten in place, same size",
+         [&](const fs::path& p) {
+             std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(1000);
+             file << "XYZ";
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        WriteTestFile(folder / "source", before);
+        WriteTestFile(folder / "target", "earlier");
+        TExaminedFile source(folder / "source");
+        ASSERT_EQ(source.Kind(), TFileKind::Regular);
+        ASSERT_FALSE(source.ChangedSinceExamined());
+        // Past the examination's clock tick, so that a change of the same size shows in its time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.change(folder / "source");
+        TFailureReason reason;
+        EXPECT_FALSE(CopyExaminedFile(source, folder / "target", reason));
+        EXPECT_EQ(reason.kind, TFailureKind::ChangedWhileRead);
+        EXPECT_EQ(ReadTestFile(folder / "target"), "earlier");
+        EXPECT_EQ(FailureText(reason), "changed while it was read; build or publish again");
+    }
+}
+
+// What was opened is where the file lies, whatever its name leads to afterwards.
+TEST(ExaminedFile, RealPathIsThatOfTheFileOpened)
+{
+    TTempFolder folder;
+    WriteTestFile(folder / "inside.png", "picture");
+    WriteTestFile(folder / "secret", "secret");
+    TExaminedFile file(folder / "inside.png");
+    fs::rename(folder / "inside.png", folder / "moved.png");
+    fs::create_symlink(folder / "secret", folder / "inside.png");
+    ASSERT_TRUE(file.RealPath());
+    EXPECT_EQ(fs::path(*file.RealPath()), fs::canonical(folder / "moved.png"));
+    TExaminedFile link(folder / "inside.png", TLastLink::NotFollowed);
+    EXPECT_TRUE(link.IsLink());
+    EXPECT_EQ(link.Kind(), TFileKind::Other);
+    EXPECT_FALSE(link.RealPath());
 }
 
 TEST(FileCopy, TimeStampsAreNotCarriedOver)

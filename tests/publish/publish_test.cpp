@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,11 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gamecreation.h"
@@ -32,6 +36,8 @@
 #include "publish.h"
 #include "tempfolder.h"
 #include "xmlfileread.h"
+#include "filecopy.h"
+#include "zipwriter.h"
 
 namespace fs = std::filesystem;
 
@@ -369,6 +375,49 @@ TEST_F(Publishing, XMLNamesThatLeadOutOfTheGameAreNamedAndNotFollowed)
             EXPECT_TRUE(report.missing.empty()) << report.missing.front();
         }
     }
+}
+
+// An entry is read from the descriptor that was examined, up to the size it had then: a file
+// cut, grown or rewritten meanwhile fails the archive and is named, never packed torn; one whose
+// name was given to another file meanwhile is packed as it was examined.
+TEST(ZipWriter, AnEntryIsTheFileExaminedOrNamedAsChanged)
+{
+    TTempFolder folder;
+    const std::string picture = std::string(200000, 'p');
+    WriteTestFile(folder / "foto.png", picture);
+    WriteTestFile(folder / "cambia.png", picture);
+    WriteTestFile(folder / "segredo", "SECRET");
+    auto kept = std::make_shared<TExaminedFile>(folder / "foto.png");
+    auto changing = std::make_shared<TExaminedFile>(folder / "cambia.png");
+    fs::rename(folder / "foto.png", folder / "vella.png");
+    fs::create_symlink(folder / "segredo", folder / "foto.png");
+    const auto write = [&](bool withChanging) {
+        TWholeFileWriter out(folder / "x.zip");
+        TZipWriter zip(out.Descriptor());
+        EXPECT_TRUE(zip.AddFile("foto.png", kept, false));
+        if (withChanging) {
+            EXPECT_TRUE(zip.AddFile("cambia.png", changing, false));
+        }
+        const bool closed = zip.Close();
+        TFailureReason reason;
+        if (closed) {
+            EXPECT_TRUE(out.Commit(reason));
+        }
+        return std::make_pair(closed, zip.Changed());
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fs::resize_file(folder / "cambia.png", 100);
+    const auto [closed, changed] = write(true);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(changed, std::set<std::string>{"cambia.png"});
+    EXPECT_FALSE(fs::exists(folder / "x.zip"));
+
+    const auto [again, none] = write(false);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(none.empty());
+    const std::vector<TZipEntry> zip = readZip(folder / "x.zip");
+    ASSERT_EQ(zip.size(), 1u);
+    EXPECT_EQ(zip[0].bytes, picture);
 }
 
 TEST(NameStaysInside, RelativeWithoutEmptyDotOrBackslashParts)
