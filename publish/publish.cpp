@@ -98,7 +98,7 @@ public:
         checkWebNames();
         addPlayer();
         if (inputs_.kind == TPackageKind::Scorm)
-            addScorm(game.baseName);
+            addScorm(title_.empty() ? game.baseName : title_);
         else
             addBytes(ZipNoteName, zipNote(game.baseName, inputs_.page), true);
         refuseOverAGameFile();
@@ -303,6 +303,31 @@ private:
         return file;
     }
 
+    // The game's name as its questions file gives it (the root's "nome"), references decoded;
+    // empty when it gives none.
+    static std::string gameTitle(const TXMLDoc& doc)
+    {
+        const TXMLNode* root = ExpectedRoot(doc, TXMLFileKind::Questions);
+        if (!root || !root->HasAttributes())
+            return {};
+        const TXMLAttributes& attributes = *root->Attributes();
+        for (int i = 0; i < attributes.Count(); ++i) {
+            if (attributes.Items(i).Name() != "nome")
+                continue;
+            std::string name(attributes.Items(i).Value());
+            try {
+                name = DecodeXMLReferences(name);
+            } catch (const EXMLException&) {
+                // A reference the reader does not know: the name as written.
+            }
+            const std::size_t first = name.find_first_not_of(" \t\r\n");
+            if (first == std::string::npos || !ValidUtf8(name) || HoldsControlCharacter(name))
+                return {};
+            return name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+        }
+        return {};
+    }
+
     // The whole of an XML copy, once: false, with what kept it out said, when it is larger than
     // the reader takes, cannot be read, or changed while it was read.
     bool readWhole(TExaminedFile& file, std::string& bytes)
@@ -455,6 +480,8 @@ private:
             report_.unreadXML.push_back(path.string());
             return;
         }
+        if (kind == TXMLFileKind::Questions)
+            title_ = gameTitle(doc);
         const std::string name = prefix_ + fs::path(copy).generic_string();
         if (entries_.count(name) == 0) {
             TEntry entry;
@@ -619,6 +646,7 @@ private:
     std::string prefix_;
     std::map<std::string, TEntry> entries_; // by name in the package, in its order
     std::optional<std::string> scormTitle_; // a SCORM package's title, for its manifest
+    std::string title_;                     // the game's name as its questions file gives it
     bool pageLeftOut_ = false;
     std::set<TFileIdentity> sources_;
     // The media the XML files name, by their names in the game folder, letter case ignored as
@@ -656,10 +684,51 @@ void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublis
     TPublisher(inputs, report).run(progress);
 }
 
+std::string UriReference(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string CharacterData(std::string_view text)
+{
+    // "]]>" alone cannot stand inside one section: it is split across two.
+    std::string out = "<![CDATA[";
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find("]]>", from);
+        if (end == std::string_view::npos) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, end + 2 - from));
+        out += "]]><![CDATA[";
+        from = end + 2;
+    }
+    return out + "]]>";
+}
+
 std::string ScormManifest(const std::string& title, const std::string& page, const std::vector<std::string>& files)
 {
     // The prefix adlcp: is written as Moodle's reader, which is not namespace-aware, expects it,
-    // and the text as UTF-8, not references, since Moodle rewrites "&" before it parses.
+    // and the text as UTF-8, not references, since Moodle rewrites "&" before it parses. The
+    // titles are character data: the classroom's reader drops blanks it is handed between two
+    // references, so "Animais & <1>" written with references would lose its blanks. The
+    // addresses are URI references, so that no '"', "&" or "<" of a game's name reaches the
+    // classroom's player, which writes the address into a script, as anything but a path.
     std::string m;
     m += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     m += "<manifest identifier=\"quelvor_game\" version=\"1.0\"\n";
@@ -672,15 +741,15 @@ std::string ScormManifest(const std::string& title, const std::string& page, con
     m += "  <metadata>\n    <schema>ADL SCORM</schema>\n    <schemaversion>1.2</schemaversion>\n  </metadata>\n";
     m += "  <organizations default=\"quelvor_organization\">\n";
     m += "    <organization identifier=\"quelvor_organization\">\n";
-    m += "      <title>" + MarkupEscaped(title) + "</title>\n";
+    m += "      <title>" + CharacterData(title) + "</title>\n";
     m += "      <item identifier=\"quelvor_item\" identifierref=\"quelvor_resource\" isvisible=\"true\">\n";
-    m += "        <title>" + MarkupEscaped(title) + "</title>\n";
+    m += "        <title>" + CharacterData(title) + "</title>\n";
     m += "      </item>\n    </organization>\n  </organizations>\n";
     m += "  <resources>\n";
     m += "    <resource identifier=\"quelvor_resource\" type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"" +
-         MarkupEscaped(page) + "\">\n";
+         UriReference(page) + "\">\n";
     for (const std::string& file : files)
-        m += "      <file href=\"" + MarkupEscaped(file) + "\"/>\n";
+        m += "      <file href=\"" + UriReference(file) + "\"/>\n";
     m += "    </resource>\n  </resources>\n</manifest>\n";
     return m;
 }

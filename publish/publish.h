@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,6 +139,12 @@ using TPublishProgress = std::function<bool(double done)>;
 // killed leaves an earlier package as it was and nothing else. Raises EPublishError when
 // nothing was written; `report` then says what was found so far.
 void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublishProgress& progress = {});
+
+// `path` as a URI reference: UTF-8 bytes other than letters, digits, "-", ".", "_", "~" and
+// "/" percent-encoded, so that a browser asks for exactly that file.
+std::string UriReference(std::string_view path);
+// `text` as XML character data, in CDATA sections: the text as it is, whatever it holds.
+std::string CharacterData(std::string_view text);
 
 // The manifest of a SCORM 1.2 package: one organization with one item titled `title`, one
 // resource, a shareable content object launched at `page`, listing every one of `files`.

@@ -35,14 +35,29 @@ const char* const kDriverSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xs:schema>
 )";
 
-// Every href="..." of a <file> element, as written.
+// A URI reference decoded: the file name it asks for.
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// Every href="..." of a <file> element, decoded.
 std::vector<std::string> fileHrefs(const std::string& manifest)
 {
     std::vector<std::string> hrefs;
     const std::string open = "<file href=\"";
     for (std::size_t at = manifest.find(open); at != std::string::npos; at = manifest.find(open, at + 1)) {
         const std::size_t from = at + open.size();
-        hrefs.push_back(manifest.substr(from, manifest.find('"', from) - from));
+        hrefs.push_back(percentDecoded(manifest.substr(from, manifest.find('"', from) - from)));
     }
     return hrefs;
 }
@@ -131,12 +146,55 @@ TEST_F(ScormManifest, TextIsUtf8AndThePrefixLiteral)
 {
     EXPECT_EQ(manifest_.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
     EXPECT_EQ(manifest_.find("&#"), std::string::npos) << "a character reference:\n" << manifest_;
-    EXPECT_NE(manifest_.find("<title>" + kGameName + "</title>"), std::string::npos) << manifest_;
-    EXPECT_NE(manifest_.find("href=\"" + kGameName + ".html\""), std::string::npos) << manifest_;
-    EXPECT_NE(manifest_.find("<file href=\"" + kGameName + "preg/\xC3\xA1rbore grande.png\"/>"), std::string::npos)
+    // The sample's questions file names the game "Mostra"; the addresses are URI references.
+    EXPECT_NE(manifest_.find("<title><![CDATA[Mostra]]></title>"), std::string::npos) << manifest_;
+    EXPECT_NE(manifest_.find("href=\"%C3%81rbores%20do%20monte.html\""), std::string::npos) << manifest_;
+    EXPECT_NE(manifest_.find("<file href=\"%C3%81rbores%20do%20montepreg/%C3%A1rbore%20grande.png\"/>"),
+              std::string::npos)
         << manifest_;
     EXPECT_NE(manifest_.find("xmlns:adlcp=\"http://www.adlnet.org/xsd/adlcp_rootv1p2\""), std::string::npos);
     EXPECT_NE(manifest_.find(" adlcp:scormtype=\"sco\" "), std::string::npos) << manifest_;
+}
+
+// A game named with a quote, "&" and "<": its manifest validates, a reader gets the game's name
+// from the title exactly (from the questions file's "nome", blanks between the markup kept),
+// and the launch address decodes to the page's name.
+TEST_F(ScormManifest, AGameNamedWithQuotesAndMarkupKeepsItsName)
+{
+    const std::string name = "Animais & \"plantas\" <1>";
+    const std::string questions = ReadFile(kSample + "preguntas.xml");
+    const std::size_t nome = questions.find("nome=\"Mostra\"");
+    ASSERT_NE(nome, std::string::npos);
+    const std::string copy = dir_.write("animais/preguntas.xml", questions.substr(0, nome) +
+                                                                    "nome=\"Animais &amp; &quot;plantas&quot; &lt;1&gt;\"" +
+                                                                    questions.substr(nome + 13));
+    fs::copy(kSample + "media", dir_.path() / "animais/media");
+    const fs::path dest = dir_.path() / "animais-xogo";
+    fs::create_directory(dest);
+    const CliResult built = RunCli({"build", "--questions", copy, "--board", kSample + "taboleiro.xml", "--dest",
+                                    dest.string(), "--name", name});
+    ASSERT_NE(built.status, 1) << built.out << built.err;
+    const fs::path package = dir_.path() / "animais.zip";
+    const CliResult published = RunCli({"publish", dest.string(), name + ".html", "--scorm", package.string()});
+    ASSERT_EQ(published.status, 0) << published.out << published.err;
+    std::string manifest;
+    ASSERT_EQ(RunProgram({"unzip", "-p", package.string(), "imsmanifest.xml"}, manifest), 0) << manifest;
+    std::string output;
+    EXPECT_TRUE(validates(manifest, output)) << output << "\n" << manifest;
+
+    const std::string file = dir_.write("paquete/animais.xml", manifest);
+    std::string title;
+    ASSERT_EQ(RunProgram({"xmllint", "--xpath", "string(//*[local-name()='organization']/*[local-name()='title'])", file},
+                         title),
+              0)
+        << title;
+    EXPECT_EQ(title, name + "\n");
+    const std::string open = "adlcp:scormtype=\"sco\" href=\"";
+    const std::size_t at = manifest.find(open);
+    ASSERT_NE(at, std::string::npos) << manifest;
+    const std::string href = manifest.substr(at + open.size(), manifest.find('"', at + open.size()) - at - open.size());
+    EXPECT_EQ(href.find_first_of("\"&<> "), std::string::npos) << href;
+    EXPECT_EQ(percentDecoded(href), name + ".html");
 }
 
 // The resource lists what the package holds, no more and no less: every file but the manifest.

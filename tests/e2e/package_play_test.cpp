@@ -62,13 +62,14 @@ const char* const kErrors =
 
 // The sample game built into `root`/destino, published as `kind`, and unpacked into `into`;
 // empty on success, else what went wrong.
-std::string publishAndUnpack(const fs::path& root, TPackageKind kind, const fs::path& into)
+std::string publishAndUnpack(const fs::path& root, TPackageKind kind, const fs::path& into,
+                             const std::string& game = kGameName)
 {
     const fs::path dest = root / "destino";
     if (!fs::is_directory(dest)) {
         fs::create_directory(dest);
         TGameInputs inputs = SampleGameInputs(dest.string());
-        inputs.gameName = kGameName;
+        inputs.gameName = game;
         TGameReport made;
         CreateGame(inputs, made);
         if (!made.failed.empty() || !made.missing.empty() || !made.missingInputs.empty())
@@ -76,7 +77,7 @@ std::string publishAndUnpack(const fs::path& root, TPackageKind kind, const fs::
     }
     TPublishInputs inputs;
     inputs.gameFolder = dest.string();
-    inputs.page = kPage;
+    inputs.page = game + ".html";
     inputs.kind = kind;
     inputs.packageFile = (root / (kind == TPackageKind::Scorm ? "scorm.zip" : "web.zip")).string();
     inputs.playerFolder = QUELVOR_PLAYER_DIR;
@@ -95,10 +96,10 @@ std::string publishAndUnpack(const fs::path& root, TPackageKind kind, const fs::
 // What the game needs from the server below `folder` ("/" or "/NAME/") and it has not answered
 // with 200: the page, the player and its WebAssembly, the engine and both XML files.
 std::vector<std::string> unserved(const TStaticServer& server, const std::string& folder,
-                                  const std::vector<std::string>& more = {})
+                                  const std::vector<std::string>& more = {}, const std::string& game = kGameName)
 {
-    std::vector<std::string> wanted{kPage, "ruffle/ruffle.js", "vetrolo.swf", kGameName + "preg/preguntas.xml",
-                                    kGameName + "taboleiro/taboleiro.xml"};
+    std::vector<std::string> wanted{game + ".html", "ruffle/ruffle.js", "vetrolo.swf", game + "preg/preguntas.xml",
+                                    game + "taboleiro/taboleiro.xml"};
     wanted.insert(wanted.end(), more.begin(), more.end());
     const std::set<std::string> served = server.Served();
     std::vector<std::string> missing;
@@ -237,6 +238,7 @@ struct TClassroomCase {
     const char* name;
     bool runtime;       // the classroom's runtime is there; else the page is framed with none
     const char* leave;  // what the host page does to leave the game
+    const char* game = nullptr; // the game's name, when not kGameName
 };
 
 void PrintTo(const TClassroomCase& c, std::ostream* os) { *os << c.name; }
@@ -263,7 +265,8 @@ TEST_P(PackageInClassroom, TheRuntimeSeesOneSessionAndThePlayerLoadsTheGame)
 {
     TTempFolder root;
     const fs::path site = root.path() / "aula";
-    ASSERT_EQ(publishAndUnpack(root.path(), TPackageKind::Scorm, site / "paquete"), "");
+    const std::string game = GetParam().game ? GetParam().game : kGameName;
+    ASSERT_EQ(publishAndUnpack(root.path(), TPackageKind::Scorm, site / "paquete", game), "");
     fs::copy_file(QUELVOR_E2E_FIXTURES "/classroom.html", site / "aula.html");
     fs::copy_file(QUELVOR_SCORM_RUNTIME_DIR "/scorm12.js", site / "scorm12.js");
 
@@ -279,7 +282,7 @@ TEST_P(PackageInClassroom, TheRuntimeSeesOneSessionAndThePlayerLoadsTheGame)
     std::string last;
     std::vector<std::string> missing;
     const bool plays = playUntilLoaded(chromium, session, kFramePage, last, [&] {
-        missing = unserved(server, "/paquete/", {"quelvor-scorm.js"});
+        missing = unserved(server, "/paquete/", {"quelvor-scorm.js"}, game);
         return missing.empty();
     });
     EXPECT_TRUE(plays) << "within " << kPlayDeadline.count() << " s, the player in the frame: " << last
@@ -339,7 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
     Leaving, PackageInClassroom,
     ::testing::Values(TClassroomCase{"FrameNavigatedAway", true, "document.getElementById('sco').src = 'about:blank'"},
                       TClassroomCase{"FrameRemoved", true, "document.getElementById('sco').remove()"},
-                      TClassroomCase{"FramedWithoutARuntime", false, "document.getElementById('sco').src = 'about:blank'"}),
+                      TClassroomCase{"FramedWithoutARuntime", false, "document.getElementById('sco').src = 'about:blank'"},
+                      // A name whose quote would end the string the classroom's player writes the
+                      // address into, and whose "&" and "<" would be markup.
+                      TClassroomCase{"AGameNamedWithQuotesAndMarkup", true,
+                                     "document.getElementById('sco').src = 'about:blank'", "Animais & \"plantas\" <1>"}),
     [](const ::testing::TestParamInfo<TClassroomCase>& info) { return std::string(info.param.name); });
 
 // The zip's folder as a teacher copies it to a web host: the page plays with the player it

@@ -420,6 +420,25 @@ TEST(ZipWriter, AnEntryIsTheFileExaminedOrNamedAsChanged)
     EXPECT_EQ(zip[0].bytes, picture);
 }
 
+TEST(ScormManifest, AddressesAndTitlesHoldAnyName)
+{
+    const struct {
+        const char* text;
+        const char* reference;
+        const char* data;
+    } cases[] = {
+        {"a b.html", "a%20b.html", "<![CDATA[a b.html]]>"},
+        {"x\"y&z<1>#%.html", "x%22y%26z%3C1%3E%23%25.html", "<![CDATA[x\"y&z<1>#%.html]]>"},
+        {"preg/\xC3\xA1rbore.png", "preg/%C3%A1rbore.png", "<![CDATA[preg/\xC3\xA1rbore.png]]>"},
+        {"fin]]>.html", "fin%5D%5D%3E.html", "<![CDATA[fin]]]]><![CDATA[>.html]]>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UriReference(c.text), c.reference);
+        EXPECT_EQ(CharacterData(c.text), c.data);
+    }
+}
+
 TEST(NameStaysInside, RelativeWithoutEmptyDotOrBackslashParts)
 {
     for (const char* name : {"xogopreg/preguntas.xml", "preguntas.xml", "a/b/c.xml", "..a/b..", ".oculto.xml", "a.b/c"})
@@ -670,7 +689,7 @@ TEST_F(Publishing, NamesABrowserCannotAskForMakeThePackageIncomplete)
         EXPECT_FALSE(PublishComplete(report));
         for (const TZipEntry& e : readZip(file))
             if (e.name == "imsmanifest.xml") {
-                EXPECT_NE(e.bytes.find("href=\"" + c.game + ".html\">"), std::string::npos) << e.bytes;
+                EXPECT_NE(e.bytes.find("href=\"" + UriReference(c.game + ".html") + "\">"), std::string::npos) << e.bytes;
             }
     }
 }
@@ -714,15 +733,19 @@ TEST_F(Publishing, AKilledRunLeavesTheEarlierPackageAndNothingElse)
     EXPECT_EQ(ReadTestFile(file), earlier);
 }
 
+// The title is character data, whatever it holds; the addresses are URI references, so that
+// neither reaches the classroom's reader or player as markup or script.
 TEST(ScormManifest, TitledWithTheGamesNameInUTF8)
 {
     const std::string manifest =
         ScormManifest("Árbores & «montes»", "Árbores & «montes».html", {"Árbores & «montes».html", "vetrolo.swf"});
-    EXPECT_NE(manifest.find("<title>Árbores &amp; «montes»</title>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("<title><![CDATA[Árbores & «montes»]]></title>"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("<schema>ADL SCORM</schema>"), std::string::npos);
     EXPECT_NE(manifest.find("<schemaversion>1.2</schemaversion>"), std::string::npos);
-    EXPECT_NE(manifest.find("type=\"webcontent\" adlcp:scormtype=\"sco\" href=\"Árbores &amp; «montes».html\""),
-              std::string::npos);
+    EXPECT_NE(manifest.find("type=\"webcontent\" adlcp:scormtype=\"sco\" "
+                            "href=\"%C3%81rbores%20%26%20%C2%ABmontes%C2%BB.html\""),
+              std::string::npos)
+        << manifest;
     EXPECT_NE(manifest.find("<file href=\"vetrolo.swf\"/>"), std::string::npos);
     EXPECT_EQ(manifest.find("&#"), std::string::npos) << "no character references";
     EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
