@@ -379,7 +379,13 @@ private:
             if ((f.target == TEntryTarget::File || f.target == TEntryTarget::Unreadable) && f.outside)
                 say([&report, entry] { report.outside.push_back(entry); });
             switch (f.target) {
-            case TEntryTarget::Missing: say([&report, entry] { report.missing.push_back(entry); }); continue;
+            case TEntryTarget::Missing:
+                say([&report, entry, nearMiss = f.nearMiss] {
+                    report.missing.push_back(entry);
+                    if (!nearMiss.empty())
+                        report.nearMisses[entry] = nearMiss;
+                });
+                continue;
             case TEntryTarget::Folder:
             case TEntryTarget::EmptyName:
                 say([&report, entry, empty = f.target == TEntryTarget::EmptyName] {

@@ -1,6 +1,7 @@
 // What "Crear xogo" did and what the game lacks, as the window and quelvor-cli report it.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ struct TGameReport {
     // file is where it belongs, untouched.
     std::vector<TCopyDone> inPlace;
     std::vector<std::string> missing; // media entries naming neither a file nor a folder
+    // Of those, the ones whose folder holds a file the author surely meant (another letter case,
+    // Unicode form or trailing blank), with that file's name.
+    std::map<std::string, std::string> nearMisses;
     std::vector<TCopyFailure> failed;
     std::vector<TUnmadeFolder> unmadeFolders;
     // The engine source, questions file or board file when it is no existing file, so its

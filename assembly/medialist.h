@@ -11,10 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lettercase.h"
 #include "mediakind.h"
 
-// Negative, zero or positive, like strcmp, with letter case ignored.
-int CompareTextIgnoringCase(std::string_view a, std::string_view b);
 
 // A path the list refused because it differs from a listed one in letter case alone. Where
 // the file system tells letter case apart (Linux, most web hosts) it names another file,

@@ -354,8 +354,11 @@ bool CopyExaminedFile(TExaminedFile& source, const std::string& target, TFailure
     }
     bool copied = copyContent(source.Descriptor(), out.fd.get(), source.Status().st_size, error, progress);
     // A file written meanwhile may have given the copy parts of two versions: it never takes
-    // the target's name.
-    const bool changed = copied && source.ChangedSinceExamined();
+    // the target's name. Cut and grown back within one tick of the clock, it shows only in
+    // what the copy holds.
+    struct stat written {};
+    const bool changed = copied && (source.ChangedSinceExamined() || ::fstat(out.fd.get(), &written) != 0 ||
+                                    written.st_size != source.Status().st_size);
     if (changed)
         copied = false;
     if (finish(out, target, copied, error) != TFinish::Done) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <system_error>
 
+#include "lettercase.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,6 +48,30 @@ bool leadsOutside(const TExaminedFile& file, const std::string& xmlFolder)
     return !folderError && (!realFile || !startsWith(realFolder, fs::path(*realFile)));
 }
 
+// Trailing blanks dropped: an editor or a file manager easily leaves one.
+std::string_view withoutTrailingBlanks(std::string_view name)
+{
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    return name;
+}
+
+// The first file, in name order, of the folder `entry` would lie in, whose name the author
+// surely meant by the missing `name`.
+std::string nearMissOf(const std::string& entry, const std::string& name)
+{
+    std::error_code ec;
+    const fs::path folder = fs::path(entry).parent_path();
+    std::vector<std::string> found;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (candidate != name &&
+            CompareTextIgnoringCase(withoutTrailingBlanks(candidate), withoutTrailingBlanks(name)) == 0)
+            found.push_back(candidate);
+    }
+    return found.empty() ? std::string() : *std::min_element(found.begin(), found.end());
+}
+
 } // namespace
 
 TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlFolder, bool asPicture, bool asSound,
@@ -63,7 +89,10 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
         return f;
     }
     switch (file.Kind()) {
-    case TFileKind::Missing: f.target = TEntryTarget::Missing; return f;
+    case TFileKind::Missing:
+        f.target = TEntryTarget::Missing;
+        f.nearMiss = nearMissOf(entry, name);
+        return f;
     case TFileKind::Folder: f.target = TEntryTarget::Folder; return f;
     case TFileKind::Other:
         f.target = TEntryTarget::Unreadable;

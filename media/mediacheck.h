@@ -27,6 +27,9 @@ enum class TEntryTarget {
 struct TEntryFindings {
     TEntryTarget target = TEntryTarget::Missing;
     TFailureReason reason; // for Unreadable
+    // For Missing: a file of its folder whose name differs from the one named only in letter
+    // case, in Unicode form or by trailing blanks, which the author surely meant; empty if none.
+    std::string nearMiss;
     // Its path lies outside its XML file's folder, through "..", an absolute name, or a
     // symbolic link that leads out of it.
     bool outside = false;

@@ -1,0 +1,8 @@
+// Comparing names with letter case ignored, as USB sticks and Windows disks compare them.
+#pragma once
+
+#include <string_view>
+
+// Negative, zero or positive, like strcmp, with letter case ignored; a name in two Unicode
+// forms (composed or decomposed accents) compares as one.
+int CompareTextIgnoringCase(std::string_view a, std::string_view b);
