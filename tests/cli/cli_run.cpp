@@ -4,13 +4,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,4 +148,96 @@ int RunProgram(const std::vector<std::string>& args, std::string& output)
         output = e.what();
         return -1;
     }
+}
+
+TBoundedRun::TBoundedRun(const std::vector<std::string>& argv, const TRunLimits& limits) : seconds_(limits.seconds)
+{
+    // Everything the child needs is made before the fork: between fork and exec it may only
+    // make system calls, as another thread of the test may hold the allocator's lock.
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargv;
+    for (std::string& a : args)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const std::string outPath = (capture_.path() / "stdout").string();
+    const std::string errPath = (capture_.path() / "stderr").string();
+    gid_t group = 0;
+    if (limits.user) {
+        const passwd* entry = ::getpwuid(*limits.user);
+        group = entry ? entry->pw_gid : static_cast<gid_t>(*limits.user);
+    }
+    const rlimit memory{limits.addressSpace, limits.addressSpace};
+
+    pid_ = ::fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        ::setpgid(0, 0);
+        const int in = ::open(limits.input.c_str(), O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+            ::_exit(126);
+        if (limits.addressSpace != 0 && ::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(126);
+        if (limits.user && (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(*limits.user) != 0))
+            ::_exit(126);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid_, pid_); // also from here, so that a kill of the group never misses it
+}
+
+TBoundedRun::~TBoundedRun()
+{
+    if (!waited_) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        int wstatus = 0;
+        while (::waitpid(pid_, &wstatus, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+CliResult TBoundedRun::Wait()
+{
+    CliResult result;
+    if (waited_)
+        throw std::logic_error("waited for twice");
+    waited_ = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+    int wstatus = 0;
+    for (;;) {
+        const pid_t got = ::waitpid(pid_, &wstatus, WNOHANG);
+        if (got == pid_)
+            break;
+        if (got < 0 && errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.hung = true;
+            ::kill(-pid_, SIGKILL);
+            ::kill(pid_, SIGKILL);
+            while (::waitpid(pid_, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result.status = !result.hung && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = ReadFile(capture_.path() / "stdout");
+    result.err = ReadFile(capture_.path() / "stderr");
+    return result;
+}
+
+CliResult RunBounded(const std::vector<std::string>& argv, const TRunLimits& limits)
+{
+    TBoundedRun run(argv, limits);
+    return run.Wait();
+}
+
+CliResult RunCliBounded(const std::vector<std::string>& args, const TRunLimits& limits)
+{
+    std::vector<std::string> argv{QUELVOR_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunBounded(argv, limits);
 }
