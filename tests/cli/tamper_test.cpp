@@ -212,7 +212,7 @@ TEST(TamperPublish, EachTamperedFileIsLeftOutAndNamed)
          "xogotaboleiro/fondo.png", "xogotaboleiro/fondo.png", "not a regular file"},
         {"a medium that cannot be read",
          [](const fs::path& game, const fs::path&) { fs::permissions(game / "xogotaboleiro/fondo.png", fs::perms::none); },
-         "xogotaboleiro/fondo.png", "xogotaboleiro/fondo.png", "cannot be read: permission denied", true, true},
+         "xogotaboleiro/fondo.png", "xogotaboleiro/fondo.png", "cannot be read: Permission denied", true, true},
         {"a medium named with an escape sequence", renameMedium("esc\033[31mred.png"), "xogopreg/esc\\x1b[31mred.png",
          "xogopreg/esc\033[31mred.png", "its name holds a control character, which a zip cannot hold"},
         {"a medium named with a newline", renameMedium("nl\nx.png"), "xogopreg/nl\\nx.png", "xogopreg/nl\nx.png",
