@@ -68,7 +68,7 @@ TEST(CliCheck, EachMissingMediaAtTheLineThatNamesIt)
     const CliResult r = RunCli({"check", q, t});
     EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +                              //
                          q + ":9: warning: missing media \"" + d + "A.wav\"\n" +          //
-                         q + ":7: warning: missing media \"" + d + "m\\xc3\\xa1.png\"\n" + //
+                         q + ":7: warning: missing media \"" + d + "m\xc3\xa1.png\"\n" +     //
                          q + ":2: warning: missing media \"" + d + "z.wav\"\n" +          //
                          t + ": board file, 1 media\n" +                                  //
                          t + ":3: warning: missing media \"" + d + "p.png\"\n");
