@@ -30,6 +30,7 @@
 #include "publish.h"
 #include "publishreport.h"
 #include "scans.h"
+#include "successline.h"
 #include "xmlfileread.h"
 
 namespace {
@@ -254,6 +255,8 @@ void TForm1::createControls()
     setWindowTitle(QStringLiteral("Quelvor"));
     setWindowIcon(WindowIcon());
     resize(660, 455);
+    // Smaller, the bottom rows would be cut off; larger, they stay where they are.
+    setMinimumSize(660, 455);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -316,7 +319,7 @@ void TForm1::createControls()
     CheckBox1->setCursor(Qt::PointingHandCursor);
     CheckBox1->setFocusPolicy(Qt::NoFocus);
 
-    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 400, 190, 44));
+    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 398, 190, 38));
     SpeedButton1->setText(QStringLiteral("Crear xogo"));
     SpeedButton1->setFont(verdana(16));
     // What to do with a game once one is made, one above the other.
@@ -332,6 +335,13 @@ void TForm1::createControls()
     SpeedButton9->setText(QStringLiteral("Publicar…"));
     SpeedButton9->setFont(verdana(13));
     SpeedButton9->hide();
+
+    // What the last complete build or publish made, under "Crear xogo"; no box to close.
+    estadoxogo = make<QLabel>(p, "estadoxogo", QRect(16, 436, 428, 18));
+    estadoxogo->setFont(verdana(12));
+    estadoxogo->setAlignment(Qt::AlignCenter);
+    estadoxogo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    estadoxogo->hide();
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
@@ -801,6 +811,9 @@ void TForm1::SpeedButton9Click()
     }
     showMessage(PublishReportText(report, inputs.kind == TPackageKind::Scorm, file),
                 PublishComplete(report) ? TMessageIcon::None : TMessageIcon::Warning);
+    // An incomplete package leaves the build's line: the box says what the package lacks.
+    if (PublishComplete(report))
+        showDone(PackageSavedText(report, inputs.kind == TPackageKind::Scorm, file, QTime::currentTime()));
 }
 
 void TForm1::SpeedButton1Click()
@@ -825,6 +838,7 @@ void TForm1::SpeedButton1Click()
 
     // "Probar", "Ver" and "Publicar" take the game this run makes, or none.
     forgetLastGame();
+    showDone(QString());
     try {
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
@@ -848,6 +862,17 @@ void TForm1::SpeedButton1Click()
     paxinaxogo = informe.pageAddress;
     for (QToolButton* b : {SpeedButton7, SpeedButton8, SpeedButton9})
         b->show();
+    if (GameComplete(informe))
+        showDone(GameCreatedText(informe, QTime::currentTime()));
+}
+
+void TForm1::showDone(const QString& text)
+{
+    // A long folder name gives way in its middle; the whole line stays in the tooltip.
+    estadoxogo->setText(estadoxogo->fontMetrics().elidedText(text, Qt::ElideMiddle, estadoxogo->width()));
+    estadoxogo->setToolTip(text);
+    estadoxogo->setAccessibleName(text);
+    estadoxogo->setVisible(!text.isEmpty());
 }
 
 TGameInputs TForm1::gameInputs() const
