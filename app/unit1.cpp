@@ -155,6 +155,14 @@ constexpr int kSettleMilliseconds = 250;
 constexpr int kRowRight = 604;
 constexpr int kStateLeft = 300;
 
+// "falta unha comiña" as a sentence of its own: "Falta unha comiña."
+QString sentence(const QString& words)
+{
+    if (words.isEmpty())
+        return words;
+    return words.left(1).toUpper() + words.mid(1) + QLatin1Char('.');
+}
+
 QToolButton* stateLine(QWidget* parent, const char* name, int y)
 {
     auto* b = make<QToolButton>(parent, name, QRect(kStateLeft, y, kRowRight - kStateLeft, 24));
@@ -174,7 +182,11 @@ void showStateLine(QToolButton* line, const TRowState& state, const QString& acc
 {
     line->setText(state.text);
     line->setIcon(StateIcon(state.mark));
+    const QString detail = sentence(state.detail);
     line->setAccessibleName(accessibleName);
+    line->setAccessibleDescription(detail);
+    const QString key = line->property("atallo").toString();
+    line->setToolTip(detail.isEmpty() ? key : detail + QStringLiteral("\n\n") + key);
     const int width = std::min(line->sizeHint().width(), kRowRight - kStateLeft);
     line->setGeometry(kRowRight - width, line->y(), width, line->height());
     line->setVisible(!state.text.isEmpty());
@@ -388,6 +400,8 @@ void TForm1::createShortcuts()
         const QKeySequence sequence(QString::fromLatin1(key.keys));
         key.target->setToolTip(key.what + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
                                QLatin1Char(')'));
+        // A state line's tooltip says more when the file has a fault; the key stays in it.
+        key.target->setProperty("atallo", key.target->toolTip());
         if (key.target->accessibleName().isEmpty())
             key.target->setAccessibleName(key.what);
         auto* shortcut = new QShortcut(sequence, this);
@@ -403,6 +417,7 @@ void TForm1::createShortcuts()
         });
     }
     estadomotor->setToolTip(QStringLiteral("O motor do xogo"));
+    estadomotor->setProperty("atallo", estadomotor->toolTip());
 }
 
 void TForm1::wire(QToolButton* b, void (TForm1::*handler)())
@@ -608,7 +623,9 @@ void TForm1::showFilesOf(TXMLRow& row)
     // A file that did not load, or is of the other kind, lists nothing: its state is the answer.
     if (row.check->read.outcome == TXMLPickOutcome::NotLoaded || row.check->read.outcome == TXMLPickOutcome::WrongRoot) {
         const TRowState state = XMLRowState(*row.check, row.kind);
+        const QString detail = sentence(state.detail);
         showMessage(state.text + QStringLiteral(": ") + row.path +
+                        (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
                         QStringLiteral("\n\nNon se buscaron os arquivos que nomea. Corríxao e escóllao de novo, ou "
                                        "garde os cambios: Quelvor leo outra vez."),
                     TMessageIcon::Warning);

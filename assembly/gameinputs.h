@@ -28,6 +28,9 @@ struct TXMLRead {
     // own error when it could not be read at all.
     std::string error;
     std::int32_t line = 0;
+    // What the reader says was left open, if anything: its start as written, and its line.
+    std::string openedName;
+    std::int32_t openedLine = 0;
     bool fileError = false;
     // RootWithoutAttributes: how many media its root names, which were not looked for, and
     // the root's line.

@@ -9,6 +9,8 @@ TXMLRead ReadXMLFile(TXMLDoc& doc, const std::string& file, std::optional<TXMLFi
     } catch (const EXMLException& e) {
         read.error = e.what();
         read.line = doc.Line();
+        read.openedName = e.OpenedName();
+        read.openedLine = e.OpenedLine();
         return read;
     } catch (const EXMLFileError& e) {
         read.error = e.what();
