@@ -187,8 +187,10 @@ QSize roomOnScreen(QWidget* parent)
 std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon)
 {
     auto box = std::make_unique<QMessageBox>(qtIcon(icon), caption, text, QMessageBox::Ok, parent);
-    // Paths and names are shown as they are: "<b>" in a file name is not bold.
+    // Paths and names are shown as they are: "<b>" in a file name is not bold. They can be
+    // selected and copied: a game's address, a folder to look in.
     box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QSize room = roomOnScreen(parent);
     const QSize wanted = box->sizeHint();
     if (wanted.width() <= room.width() && wanted.height() <= room.height())

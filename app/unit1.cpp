@@ -32,6 +32,7 @@
 #include "publish.h"
 #include "publishreport.h"
 #include "scans.h"
+#include "successline.h"
 #include "xmlfileread.h"
 
 namespace {
@@ -156,6 +157,14 @@ constexpr int kSettleMilliseconds = 250;
 constexpr int kRowRight = 604;
 constexpr int kStateLeft = 300;
 
+// "falta unha comiña" as a sentence of its own: "Falta unha comiña."
+QString sentence(const QString& words)
+{
+    if (words.isEmpty())
+        return words;
+    return words.left(1).toUpper() + words.mid(1) + QLatin1Char('.');
+}
+
 QToolButton* stateLine(QWidget* parent, const char* name, int y)
 {
     auto* b = make<QToolButton>(parent, name, QRect(kStateLeft, y, kRowRight - kStateLeft, 24));
@@ -175,7 +184,11 @@ void showStateLine(QToolButton* line, const TRowState& state, const QString& acc
 {
     line->setText(state.text);
     line->setIcon(StateIcon(state.mark));
+    const QString detail = sentence(state.detail);
     line->setAccessibleName(accessibleName);
+    line->setAccessibleDescription(detail);
+    const QString key = line->property("atallo").toString();
+    line->setToolTip(detail.isEmpty() ? key : detail + QStringLiteral("\n\n") + key);
     const int width = std::min(line->sizeHint().width(), kRowRight - kStateLeft);
     line->setGeometry(kRowRight - width, line->y(), width, line->height());
     line->setVisible(!state.text.isEmpty());
@@ -256,6 +269,8 @@ void TForm1::createControls()
     setWindowTitle(QStringLiteral("Quelvor"));
     setWindowIcon(WindowIcon());
     resize(660, 455);
+    // Smaller, the bottom rows would be cut off; larger, they stay where they are.
+    setMinimumSize(660, 455);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -318,7 +333,7 @@ void TForm1::createControls()
     CheckBox1->setCursor(Qt::PointingHandCursor);
     CheckBox1->setFocusPolicy(Qt::NoFocus);
 
-    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 400, 190, 44));
+    SpeedButton1 = button(p, "SpeedButton1", QRect(235, 398, 190, 38));
     SpeedButton1->setText(QStringLiteral("Crear xogo"));
     SpeedButton1->setFont(verdana(16));
     // What to do with a game once one is made, one above the other.
@@ -334,6 +349,13 @@ void TForm1::createControls()
     SpeedButton9->setText(QStringLiteral("Publicar…"));
     SpeedButton9->setFont(verdana(13));
     SpeedButton9->hide();
+
+    // What the last complete build or publish made, under "Crear xogo"; no box to close.
+    estadoxogo = make<QLabel>(p, "estadoxogo", QRect(16, 436, 428, 18));
+    estadoxogo->setFont(verdana(12));
+    estadoxogo->setAlignment(Qt::AlignCenter);
+    estadoxogo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    estadoxogo->hide();
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
@@ -380,6 +402,8 @@ void TForm1::createShortcuts()
         const QKeySequence sequence(QString::fromLatin1(key.keys));
         key.target->setToolTip(key.what + QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) +
                                QLatin1Char(')'));
+        // A state line's tooltip says more when the file has a fault; the key stays in it.
+        key.target->setProperty("atallo", key.target->toolTip());
         if (key.target->accessibleName().isEmpty())
             key.target->setAccessibleName(key.what);
         auto* shortcut = new QShortcut(sequence, this);
@@ -395,6 +419,7 @@ void TForm1::createShortcuts()
         });
     }
     estadomotor->setToolTip(QStringLiteral("O motor do xogo"));
+    estadomotor->setProperty("atallo", estadomotor->toolTip());
 }
 
 void TForm1::wire(QToolButton* b, void (TForm1::*handler)())
@@ -600,7 +625,9 @@ void TForm1::showFilesOf(TXMLRow& row)
     // A file that did not load, or is of the other kind, lists nothing: its state is the answer.
     if (row.check->read.outcome == TXMLPickOutcome::NotLoaded || row.check->read.outcome == TXMLPickOutcome::WrongRoot) {
         const TRowState state = XMLRowState(*row.check, row.kind);
+        const QString detail = sentence(state.detail);
         showMessage(state.text + QStringLiteral(": ") + row.path +
+                        (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail) +
                         QStringLiteral("\n\nNon se buscaron os arquivos que nomea. Corríxao e escóllao de novo, ou "
                                        "garde os cambios: Quelvor leo outra vez."),
                     TMessageIcon::Warning);
@@ -803,6 +830,9 @@ void TForm1::SpeedButton9Click()
     }
     showMessage(PublishReportText(report, inputs.kind == TPackageKind::Scorm, file),
                 PublishComplete(report) ? TMessageIcon::None : TMessageIcon::Warning);
+    // An incomplete package leaves the build's line: the box says what the package lacks.
+    if (PublishComplete(report))
+        showDone(PackageSavedText(report, inputs.kind == TPackageKind::Scorm, file, QTime::currentTime()));
 }
 
 void TForm1::SpeedButton1Click()
@@ -827,6 +857,7 @@ void TForm1::SpeedButton1Click()
 
     // "Probar", "Ver" and "Publicar" take the game this run makes, or none.
     forgetLastGame();
+    showDone(QString());
     try {
         copiaarquivos();
     } catch (const ELaunchPageError& e) {
@@ -850,6 +881,17 @@ void TForm1::SpeedButton1Click()
     paxinaxogo = informe.pageAddress;
     for (QToolButton* b : {SpeedButton7, SpeedButton8, SpeedButton9})
         b->show();
+    if (GameComplete(informe))
+        showDone(GameCreatedText(informe, QTime::currentTime()));
+}
+
+void TForm1::showDone(const QString& text)
+{
+    // A long folder name gives way in its middle; the whole line stays in the tooltip.
+    estadoxogo->setText(estadoxogo->fontMetrics().elidedText(text, Qt::ElideMiddle, estadoxogo->width()));
+    estadoxogo->setToolTip(text);
+    estadoxogo->setAccessibleName(text);
+    estadoxogo->setVisible(!text.isEmpty());
 }
 
 TGameInputs TForm1::gameInputs() const

@@ -56,6 +56,8 @@ private:
     // while long work is under way.
     void guarded(const std::function<void()>& handler);
     void showMessage(const QString& text, TMessageIcon icon);
+    // The line under the buttons: what was made, or nothing (hidden) for an empty text.
+    void showDone(const QString& text);
 
     void FormCreate();
     void FormClose();
@@ -137,6 +139,8 @@ private:
     QToolButton* estadopreg = nullptr;
     QToolButton* estadotab = nullptr;
     QToolButton* estadomotor = nullptr;
+    // What the last complete "Crear xogo" or "Publicar…" made, and when.
+    QLabel* estadoxogo = nullptr;
 
     // Dialog components.
     TOpenDialog abrexml;

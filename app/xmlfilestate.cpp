@@ -7,6 +7,7 @@
 #include "examinedfile.h"
 #include "mediakind.h"
 #include "mediawording.h"
+#include "readerhelp.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TRowState XMLRowState(const TXMLFileCheck& check, TXMLFileKind kind)
         return {check.read.fileError || check.read.line <= 0
                     ? QStringLiteral("Erro no arquivo")
                     : QStringLiteral("Erro no arquivo (liña %1)").arg(check.read.line),
-                TStateMark::Error};
+                TStateMark::Error, QString::fromStdString(ReaderHelp(check.read).galician)};
     case TXMLPickOutcome::WrongRoot:
         return {kind == TXMLFileKind::Questions ? QStringLiteral("Non é un arquivo de preguntas")
                                                 : QStringLiteral("Non é un arquivo de taboleiro"),

@@ -19,6 +19,8 @@ enum class TStateMark { None, Ok, Warning, Error };
 struct TRowState {
     QString text; // empty: nothing to say
     TStateMark mark = TStateMark::None;
+    // What to change, for a file the reader refused: too long for the line itself.
+    QString detail = {};
 };
 
 // "3 arquivos, todos presentes", "3 arquivos: 2 non existen, 1 non serve",

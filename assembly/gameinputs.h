@@ -30,6 +30,9 @@ struct TXMLRead {
     // own error when it could not be read at all.
     std::string error;
     std::int32_t line = 0;
+    // What the reader says was left open, if anything: its start as written, and its line.
+    std::string openedName;
+    std::int32_t openedLine = 0;
     bool fileError = false;
     // A file the reader refused for what it is rather than for a fault at a line: `error` says it.
     enum class TTrouble { None, TooLarge, Utf16 } trouble = TTrouble::None;

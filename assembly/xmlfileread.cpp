@@ -39,6 +39,8 @@ TXMLRead readWith(TXMLDoc& doc, const std::function<void()>& load, const std::fu
         }
         read.error = e.what();
         read.line = doc.Line();
+        read.openedName = e.OpenedName();
+        read.openedLine = e.OpenedLine();
         return read;
     } catch (const EXMLFileTooLarge& e) {
         read.error = e.what();

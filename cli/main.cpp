@@ -69,6 +69,7 @@ int usageError(const std::string& problem)
 
 int main(int argc, char** argv)
 {
+    UseTheLocaleForQuoting();
     const std::map<std::string, Command> commands{
         {"tree", &RunTree},
         {"media", &RunMedia},

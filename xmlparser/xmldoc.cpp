@@ -204,6 +204,13 @@ private:
     {
         throw EXMLException(XMLFormat(id, args));
     }
+    // A fault to blame on what `opened` began at `line` and left open.
+    [[noreturn, gnu::cold, gnu::noinline]] static void failOpened(TXMLMessage id,
+                                                                 std::initializer_list<std::string_view> args,
+                                                                 std::string_view opened, std::int32_t line)
+    {
+        throw EXMLException(XMLFormat(id, args), std::string(opened), line);
+    }
 
     // ---- scanning primitives; none reads past the end, as the end is a NUL that none of
     // them takes for part of what it looks for
@@ -407,8 +414,11 @@ private:
         const std::int32_t line = line_;
         ++p_;
         const std::string_view name = readName();
-        if (name.empty())
+        if (name.empty()) {
+            if (*p_ == '/' && !open_.empty()) // an end tag that is not the open element's
+                failWrongEndTag();
             fail(TXMLMessage::swrongname);
+        }
         TXMLNode& element = newNode<TXMLNodeKind::xnElement>(line, name);
         if (is(*p_, kBlank)) // what ends the name can begin no other: attributes need a blank first
             parseAttributes(element);
@@ -417,7 +427,7 @@ private:
             return;
         }
         if (*p_ != '>')
-            failFmt(TXMLMessage::smissingendtag, {"<", ">"});
+            failOpened(TXMLMessage::smissingendtag, {"<", ">"}, "<" + std::string(name) + ">", line);
         ++p_;
         open_.push({&element, nodes_.size()});
         parentList_ = &TXMLBuilder::Children(element);
@@ -448,7 +458,7 @@ private:
         if (*q != '>') {
             if (!*q)
                 failOpenElement();
-            fail(TXMLMessage::swrongname);
+            failWrongEndTag();
         }
         line_ += feeds;
         return q;
@@ -466,8 +476,15 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void failOpenElement()
     {
-        const std::string name(open_.back().element->Name());
-        failFmt(TXMLMessage::smissingendtag, {"<" + name + ">", "</" + name + ">"});
+        const TXMLNode& open = *open_.back().element;
+        const std::string name(open.Name());
+        failOpened(TXMLMessage::smissingendtag, {"<" + name + ">", "</" + name + ">"}, "<" + name + ">", open.Line());
+    }
+
+    [[noreturn, gnu::cold, gnu::noinline]] void failWrongEndTag()
+    {
+        const TXMLNode& open = *open_.back().element;
+        failOpened(TXMLMessage::swrongname, {}, "<" + std::string(open.Name()) + ">", open.Line());
     }
 
     // The attributes of a start tag. The first few are read in the element loop itself; a
@@ -555,12 +572,12 @@ private:
     // The bytes from the cursor up to `close`, on which the cursor then stands, their line
     // feeds counted; a text that ends first fails, naming `opening` and `close`.
     template <std::size_t N>
-    std::string_view upTo(const char* opening, const char (&close)[N])
+    std::string_view upTo(const char* opening, const char (&close)[N], std::int32_t openedLine)
     {
         const char* start = p_;
         p_ = findCounting(p_, close);
         if (!*p_)
-            failFmt(TXMLMessage::smissingendtag, {opening, close});
+            failOpened(TXMLMessage::smissingendtag, {opening, close}, opening, openedLine);
         return {start, static_cast<std::size_t>(p_ - start)};
     }
 
@@ -568,7 +585,7 @@ private:
     {
         const std::int32_t line = line_;
         p_ += 4;
-        const std::string_view text = upTo("<!--", "-->");
+        const std::string_view text = upTo("<!--", "-->", line);
         if (!XMLCommentTextAllowed(text))
             fail(TXMLMessage::scommentwrong);
         newNode<TXMLNodeKind::xnComment>(line, text);
@@ -579,7 +596,7 @@ private:
     {
         const std::int32_t line = line_;
         p_ += 9;
-        const std::string_view text = upTo("<![CDATA[", "]]>");
+        const std::string_view text = upTo("<![CDATA[", "]]>", line);
         newNode<TXMLNodeKind::xnCData>(line, text);
         p_ += 3;
     }
@@ -596,7 +613,7 @@ private:
         if (XMLTargetReserved(target))
             fail(TXMLMessage::spitargetxml);
         skipBlanks();
-        const std::string_view data = upTo("<?", "?>");
+        const std::string_view data = upTo("<?", "?>", line);
         TXMLNode& node = newNode<TXMLNodeKind::xnProcessingInstruction>(line, target);
         TXMLBuilder::SetValue(node, data.data(), data.size());
         p_ += 2;

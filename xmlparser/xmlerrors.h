@@ -1,15 +1,33 @@
 // The reader's exception class and its fixed table of messages.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
-// Every fault the reader detects in a text is one of these: its message is all it carries.
+// Every fault the reader detects in a text is one of these. Its message is the table's; a
+// fault at something left open, or at an end tag that closes nothing open, also says what
+// was open and on which line it began, for an author who looks for where to mend it.
 class EXMLException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EXMLException(const std::string& message, std::string openedName, std::int32_t openedLine)
+        : std::runtime_error(message), openedName_(std::move(openedName)), openedLine_(openedLine)
+    {
+    }
+
+    // The element's start tag as written ("<a>"), or the opening of a comment, CDATA section
+    // or instruction ("<!--"); empty when nothing open is to blame.
+    const std::string& OpenedName() const { return openedName_; }
+    // The line it began on; 0 when nothing open is to blame.
+    std::int32_t OpenedLine() const { return openedLine_; }
+
+private:
+    std::string openedName_;
+    std::int32_t openedLine_ = 0;
 };
 
 // A file that cannot be opened or read. Deliberately not an EXMLException: the text was

@@ -74,6 +74,45 @@ TEST_F(FileStateTest, APickShowsWhatTheFileLacks)
 
 // A click on the state shows every entry: its name as written, its line, picture or sound,
 // its state with the reason; problems first; a picture Qt can show, shown small.
+// A file the reader refuses: the line keeps its few words, and says what to change, in
+// Galician, where there is room for it: its tooltip, and what a click on it shows.
+TEST_F(FileStateTest, AReaderErrorSaysWhatToChange)
+{
+    const struct {
+        QByteArray text;
+        const char* state;
+        const char* explained;
+    } cases[] = {
+        {"<xogo t='1>\n<intro/>\n</xogo>\n", "Erro no arquivo (liña 4)",
+         "Falta unha comiña (\") ao principio ou ao final do valor dun atributo."},
+        {"<xogo t='1'>\n<preguntas>\n<pregunta>\n</pregunt>\n</preguntas>\n</xogo>\n", "Erro no arquivo (liña 4)",
+         "Esta etiqueta de peche non pecha a etiqueta aberta, <pregunta>, da liña 3: ten que ser </pregunta>, escrita "
+         "igual, maiúsculas incluídas."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const QString file = pickQuestions(c.text);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Erro no arquivo :") + file); // the pick's own message
+        EXPECT_EQ(State("estadopreg"), QString::fromUtf8(c.state));
+        const QString explained = QString::fromUtf8(c.explained);
+        EXPECT_TRUE(Button("estadopreg")->toolTip().startsWith(explained)) << Button("estadopreg")->toolTip().toStdString();
+        EXPECT_TRUE(Button("estadopreg")->toolTip().endsWith(QStringLiteral("(Alt+1)")));
+        EXPECT_EQ(Button("estadopreg")->accessibleDescription(), explained);
+        dialogs.messages.clear();
+        Button("estadopreg")->click();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromUtf8(c.state) + QStringLiteral(": ") + file +
+                                                        QStringLiteral("\n\n") + explained + QStringLiteral("\n\n")))
+            << dialogs.messages[0].text.toStdString();
+        dialogs.messages.clear();
+    }
+    // Mended, the line says no more than before.
+    pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/></xogo>");
+    EXPECT_EQ(Button("estadopreg")->accessibleDescription(), QString());
+    EXPECT_FALSE(Button("estadopreg")->toolTip().contains(QStringLiteral("comiña")));
+}
+
 TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
 {
     pickQuestions("<xogo t='1'>\n<intro son='sons/ola.mp3'/>\n<ben son='sons/voz.wav'/>\n<preguntas><pregunta>\n"

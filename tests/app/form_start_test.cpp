@@ -249,6 +249,27 @@ TEST_F(StartTest, ResizingKeepsThePanelOnAllSidesAndTheControlsInPlace)
     EXPECT_EQ(Button("SpeedButton1")->geometry(), create);
 }
 
+// The window cannot be made smaller than its controls need: dragged smaller it stays at
+// 660 x 455, and there every control, shown or still hidden, lies whole inside it.
+TEST_F(StartTest, TheWindowIsNeverSmallerThanItsControls)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->minimumSize(), QSize(660, 455));
+    form->resize(390, 249);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(660, 455));
+    const QRect window(QPoint(0, 0), QSize(660, 455));
+    const QList<QWidget*> controls = Find<QFrame>("Panel1")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The lowest and the rightmost among them, hidden until a game is made.
+    for (QWidget* lowest : {Find<QWidget>("SpeedButton9"), Find<QWidget>("estadoxogo"), Find<QWidget>("SpeedButton1")})
+        EXPECT_TRUE(controls.contains(lowest)) << lowest->objectName().toStdString();
+    for (const QWidget* control : controls)
+        EXPECT_TRUE(window.contains(control->geometry()))
+            << control->objectName().toStdString() << " at " << control->geometry().x() << "," << control->geometry().y()
+            << " " << control->width() << "x" << control->height();
+}
+
 TEST_F(StartTest, ClosingAtOnceAsksNothingAndFreesTheState)
 {
     form->show();

@@ -301,7 +301,9 @@ TEST(QtMessageBoxTest, AReportTooLargeForTheScreenFitsAndScrolls)
 
     // A short one is the usual message box.
     const std::unique_ptr<QDialog> box = MessageDialog(nullptr, QStringLiteral("vimbrasto"), QStringLiteral("x"), TMessageIcon::None);
-    EXPECT_NE(qobject_cast<QMessageBox*>(box.get()), nullptr);
+    ASSERT_NE(qobject_cast<QMessageBox*>(box.get()), nullptr);
+    // Its text can be selected and copied, as an address to paste in a browser.
+    EXPECT_TRUE(qobject_cast<QMessageBox*>(box.get())->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 // "Arquivos do xogo": a row for each entry, a small picture of each picture Qt can show, and a

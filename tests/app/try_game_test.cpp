@@ -256,6 +256,26 @@ TEST_F(TryGameTest, FailuresAreShownAndTheButtonWorksOnceMended)
     }
 }
 
+// With no browser to start, the window says so in Galician with the address to copy, and the
+// game goes on being served at it until the window closes.
+TEST_F(TryGameTest, WithoutABrowserTheAddressIsShownAndServed)
+{
+    PutPlayerBesideTheProgram();
+    MakeGame(destination, QStringLiteral("xogo.html"));
+    dialogs.browserStarts = false;
+    const QString url = Try();
+    const int port = PortOf(url);
+    ASSERT_GT(port, 0) << url.toStdString();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url);
+    EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
+    EXPECT_EQ(RawRequest(port, "GET", "/ruffle/ruffle.js").status, 200);
+    form->close();
+    form.reset();
+    EXPECT_FALSE(Connects("127.0.0.1", port));
+}
+
 TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
 {
     PutPlayerBesideTheProgram();

@@ -54,8 +54,8 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
     for (const std::string& line : lines)
         copies += line.rfind("copied \"", 0) == 0;
     EXPECT_EQ(copies, expected.size() - 1); // everything but the page
-    EXPECT_NE(r.out.find("copied \"" + kSample + "media/\\xc3\\xa1rbore grande.png\" \"" + dest.string() +
-                         "/xogopreg/\\xc3\\xa1rbore grande.png\"\n"),
+    EXPECT_NE(r.out.find("copied \"" + kSample + "media/\xc3\xa1rbore grande.png\" \"" + dest.string() +
+                         "/xogopreg/\xc3\xa1rbore grande.png\"\n"),
               std::string::npos)
         << r.out;
 
@@ -66,14 +66,16 @@ TEST(CliBuild, SampleGameWithTheWindowsDefaults)
 }
 
 // A fresh machine, a container or a chroot starts with no locale at all; the sample game's
-// "árbore grande.png" must come out the same as under a UTF-8 one, and so must the report.
-TEST(CliBuild, SampleGameIsTheSameWithoutAnyLocale)
+// "árbore grande.png" must come out the same as under a UTF-8 one. The report names it as it
+// is under a UTF-8 locale, and in escapes where the terminal would show its bytes as garbage.
+TEST(CliBuild, SampleGameIsTheSameWhateverTheLocale)
 {
     const ScratchDir dir;
     std::map<std::string, std::map<std::string, std::string>> games;
     std::map<std::string, std::string> reports;
     const std::map<std::string, std::vector<std::string>> environments{
         {"none", {}}, // env -i
+        {"posix", {"LC_ALL=POSIX"}},
         {"utf8", {"LANG=C.UTF-8"}},
     };
     for (const auto& [name, environment] : environments) {
@@ -91,8 +93,15 @@ TEST(CliBuild, SampleGameIsTheSameWithoutAnyLocale)
         reports[name] = report;
     }
     EXPECT_EQ(games["none"], games["utf8"]);
+    EXPECT_EQ(games["posix"], games["utf8"]);
     EXPECT_EQ(games["none"].count("xogopreg/\xC3\xA1rbore grande.png"), 1u);
-    EXPECT_EQ(reports["none"], reports["utf8"]);
+    const std::string copied = "copied \"" + kSample + "media/\xC3\xA1rbore grande.png\" \"DEST/xogopreg/\xC3\xA1rbore grande.png\"\n";
+    EXPECT_NE(reports["utf8"].find(copied), std::string::npos) << reports["utf8"];
+    std::string escaped = reports["utf8"];
+    for (std::size_t at; (at = escaped.find("\xC3\xA1")) != std::string::npos;)
+        escaped.replace(at, 2, "\\xc3\\xa1");
+    EXPECT_EQ(reports["none"], escaped);
+    EXPECT_EQ(reports["posix"], escaped);
 }
 
 TEST(CliBuild, NameColourAndEngineOptions)

@@ -68,7 +68,7 @@ TEST(CliCheck, EachMissingMediaAtTheLineThatNamesIt)
     const CliResult r = RunCli({"check", q, t});
     EXPECT_EQ(r.out, q + ": questions file, 3 media\n" +                              //
                          q + ":9: warning: missing media \"" + d + "A.wav\"\n" +          //
-                         q + ":7: warning: missing media \"" + d + "m\\xc3\\xa1.png\"\n" + //
+                         q + ":7: warning: missing media \"" + d + "m\xc3\xa1.png\"\n" +     //
                          q + ":2: warning: missing media \"" + d + "z.wav\"\n" +          //
                          t + ": board file, 1 media\n" +                                  //
                          t + ":3: warning: missing media \"" + d + "p.png\"\n");
@@ -242,7 +242,13 @@ TEST(CliCheck, ReaderErrorsInTheFormEditorsJumpTo)
     const std::string bad = dir.write("bad.xml", "<config>\n\n<logo>x</config>\n");
     const std::string good = kSample + "taboleiro.xml";
     const CliResult r = RunCli({"check", bad, good});
-    ASSERT_EQ(r.out.rfind(bad + ":3: error: ", 0), 0u) << r.out;
+    // The reader's message as it is, then in the check's own words what to change.
+    ASSERT_EQ(r.out.rfind(bad + ":3: error: Imposible abrir o libro.\n" + bad +
+                              ":3: note: this end tag does not close the open element <logo> of line 3: it must be "
+                              "</logo>, spelt alike, letter case included\n",
+                          0),
+              0u)
+        << r.out;
     EXPECT_NE(r.out.find("\n" + good + ": board file, 11 media\n"), std::string::npos) << "later files are still checked";
     EXPECT_EQ(r.status, 1);
 

@@ -124,7 +124,19 @@ CliResult runCli(const std::vector<std::string>& args, char* const* environment)
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) { return runCli(args, environ); }
+std::vector<std::string> Utf8Environment()
+{
+    std::vector<std::string> texts;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("LC_", 0) != 0 && text.rfind("LANG=", 0) != 0 && text.rfind("LANGUAGE=", 0) != 0)
+            texts.push_back(text);
+    }
+    texts.push_back("LC_ALL=C.UTF-8");
+    return texts;
+}
+
+CliResult RunCli(const std::vector<std::string>& args) { return RunCli(args, Utf8Environment()); }
 
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment)
 {

@@ -26,8 +26,12 @@ std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folde
 // The lines of a text, without their newlines; a last line without one counts too.
 std::vector<std::string> LinesOf(const std::string& text);
 
-// Runs quelvor-cli with these arguments (no shell between), and waits for it. It gets this
-// process's environment, or exactly `environment` ("NAME=value" texts) when one is given.
+// This process's environment ("NAME=value" texts) with the locale set to C.UTF-8 whatever the
+// shell that ran the tests has, since the program prints names by the locale.
+std::vector<std::string> Utf8Environment();
+
+// Runs quelvor-cli with these arguments (no shell between), and waits for it. It gets
+// Utf8Environment(), or exactly `environment` when one is given.
 CliResult RunCli(const std::vector<std::string>& args);
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 

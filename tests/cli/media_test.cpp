@@ -21,7 +21,7 @@ std::string quotedLines(const std::string& folder, std::initializer_list<const c
 TEST(CliMedia, SampleFilesInListOrder)
 {
     const CliResult questions = RunCli({"media", kSample + "preguntas.xml"});
-    EXPECT_EQ(questions.out, quotedLines(kSample, {"media/acerto.mp3", "media/\\xc3\\xa1rbore grande.png", "media/ben.mp3",
+    EXPECT_EQ(questions.out, quotedLines(kSample, {"media/acerto.mp3", "media/\xc3\xa1rbore grande.png", "media/ben.mp3",
                                                    "media/castelo.png", "media/erro.mp3", "media/intro.mp3",
                                                    "media/mal.mp3", "media/pregunta1.mp3", "media/pregunta2.mp3"}));
     EXPECT_EQ(questions.err, "");

@@ -22,7 +22,6 @@
 #include "cli_run.h"
 #include "rawhttp.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -39,8 +38,13 @@ pid_t spawnPlay(const std::vector<std::string>& args, const posix_spawn_file_act
     for (std::string& arg : all)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = Utf8Environment();
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    return posix_spawn(&pid, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    return posix_spawn(&pid, QUELVOR_CLI_PATH, &files, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
 }
 
 // quelvor-cli play running in the background; stopped with SIGINT at the latest when the test ends.
@@ -268,8 +272,8 @@ TEST(CliPlay, ServesTheGameUntilInterrupted)
         EXPECT_FALSE(Connects("127.0.0.1", port));
         const std::string out = play.out();
         EXPECT_EQ(out.rfind("serving \"" + dest.string() + "\"\naddress " + address + "\n", 0), 0u) << out;
-        // Printed as the other commands quote names: bytes past ASCII as \x escapes.
-        EXPECT_NE(out.find("request GET \"/primeiro \\xc3\\xa1rbore.html\" 200\n"), std::string::npos) << out;
+        // Printed as the other commands quote names: under a UTF-8 locale, as they are.
+        EXPECT_NE(out.find("request GET \"/primeiro \xc3\xa1rbore.html\" 200\n"), std::string::npos) << out;
         EXPECT_NE(out.find("request GET \"/ruffle/ruffle.js\" 200\n"), std::string::npos) << out;
         EXPECT_EQ(out.substr(out.size() - 17), "stopping\nstopped\n") << out;
         EXPECT_EQ(play.err(), "");

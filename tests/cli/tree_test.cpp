@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli_run.h"
 
@@ -64,35 +65,54 @@ TEST(CliTree, EmptyFileShowsAnEmptyDocument)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(CliTree, QuotingOfSpecialBytes)
+// Under a UTF-8 locale a script reads back the bytes it gave, save the few a terminal acts on
+// or that are no text; under any other locale every byte past ASCII stays an escape.
+TEST(CliTree, QuotingOfSpecialBytesByLocale)
 {
     const struct {
         std::string bytes;
-        std::string quoted;
+        std::string utf8;  // printed under C.UTF-8
+        std::string posix; // printed under POSIX
     } cases[] = {
-        {"plain text ~!", "\"plain text ~!\""},
-        {"\\", "\"\\\\\""},
-        {"\"", "\"\\\"\""},
-        {"\n", "\"\\n\""},
-        {"\r", "\"\\r\""},
-        {"\t", "\"\\t\""},
-        {"\x01\x1f", "\"\\x01\\x1f\""},
-        {"\x7f", "\"\\x7f\""},
-        {"\x80\xAB\xff", "\"\\x80\\xab\\xff\""},
-        {"\xC3\xA9", "\"\\xc3\\xa9\""},
-        {"", "\"\""},
+        {"plain text ~!", "\"plain text ~!\"", "\"plain text ~!\""},
+        {"\\", "\"\\\\\"", "\"\\\\\""},
+        {"\"", "\"\\\"\"", "\"\\\"\""},
+        {"\n\r\t", "\"\\n\\r\\t\"", "\"\\n\\r\\t\""},
+        {"\x01\x1f\x7f", "\"\\x01\\x1f\\x7f\"", "\"\\x01\\x1f\\x7f\""},
+        {"\xC3\xA9 \xC3\x81rbore", "\"\xC3\xA9 \xC3\x81rbore\"", "\"\\xc3\\xa9 \\xc3\\x81rbore\""},
+        {"\xE2\x82\xAC\xF0\x9F\x8C\xB3", "\"\xE2\x82\xAC\xF0\x9F\x8C\xB3\"", // euro sign, a tree
+         "\"\\xe2\\x82\\xac\\xf0\\x9f\\x8c\\xb3\""},
+        {"\xC2\x9B" "2J", "\"\\xc2\\x9b" "2J\"", "\"\\xc2\\x9b" "2J\""}, // a C1 control, CSI
+        {"\x80\xAB\xff", "\"\\x80\\xab\\xff\"", "\"\\x80\\xab\\xff\""},     // no UTF-8 at all
+        {"\xE1rbore", "\"\\xe1rbore\"", "\"\\xe1rbore\""},                      // Latin-1
+        {"\xC0\xAF", "\"\\xc0\\xaf\"", "\"\\xc0\\xaf\""},                     // an overlong "/"
+        {"\xED\xA0\x80", "\"\\xed\\xa0\\x80\"", "\"\\xed\\xa0\\x80\""},        // a surrogate
+        {"\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\"", "\"\\xf4\\x90\\x80\\x80\""}, // past U+10FFFF
+        {"a\xC3", "\"a\\xc3\"", "\"a\\xc3\""},                                  // cut short
+        {"", "\"\"", "\"\""},
     };
+    const std::vector<std::string> utf8 = Utf8Environment();
+    std::vector<std::string> posix;
+    for (const std::string& variable : utf8)
+        if (variable.rfind("LC_ALL=", 0) != 0)
+            posix.push_back(variable);
+    posix.push_back("LC_ALL=POSIX");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.quoted);
+        SCOPED_TRACE(c.utf8);
         const ScratchDir dir;
         // The value of an attribute is kept raw, byte for byte.
-        const CliResult r = tree(dir, "<a v='" + c.bytes + "'/>");
+        const std::string file = dir.write("in.xml", "<a v='" + c.bytes + "'/>");
         int line = 1;
         for (char ch : c.bytes)
             line += ch == '\n';
-        EXPECT_EQ(r.out, "declaration \"\" \"\" \"\"\nelement \"a\"\n  attribute \"v\" " + c.quoted + "\nline " +
-                             std::to_string(line) + "\n");
-        EXPECT_EQ(r.status, 0);
+        const std::string around = "declaration \"\" \"\" \"\"\nelement \"a\"\n  attribute \"v\" ";
+        const std::string after = "\nline " + std::to_string(line) + "\n";
+        const CliResult underUtf8 = RunCli({"tree", file}, utf8);
+        EXPECT_EQ(underUtf8.out, around + c.utf8 + after);
+        EXPECT_EQ(underUtf8.status, 0);
+        const CliResult underPosix = RunCli({"tree", file}, posix);
+        EXPECT_EQ(underPosix.out, around + c.posix + after);
+        EXPECT_EQ(underPosix.status, 0);
     }
 }
 
