@@ -38,13 +38,16 @@ struct TColorDialog {
 
 // Save-file dialog: Filters are entries "description (*.ext)" as shown; SelectedFilter is the
 // one to start on and, after an accepted use, the one chosen; FileName the name to start with
-// in Directory and, after an accepted use, the file chosen.
+// in Directory and, after an accepted use, the file chosen. FilterFileNames, when given, holds
+// for each filter the name it proposes: choosing another filter proposes its name, unless the
+// author typed one of their own.
 struct TSaveDialog {
     QString Title;
     QStringList Filters;
     QString SelectedFilter;
     QString Directory;
     QString FileName;
+    QStringList FilterFileNames;
 };
 
 enum class TMessageIcon { None, Warning, Critical };

@@ -62,8 +62,12 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     QStringList missing;
     for (const std::string& path : report.missingInputs)
         missing << q(path);
-    for (const std::string& path : report.missing)
-        missing << q(path);
+    for (const std::string& path : report.missing) {
+        const auto nearMiss = report.nearMisses.find(path);
+        missing << (nearMiss == report.nearMisses.end()
+                        ? q(path)
+                        : q(path) + QStringLiteral(" (no cartafol hai «") + q(nearMiss->second) + QStringLiteral("»)"));
+    }
     if (!report.pageEngineMissing.empty())
         missing << q(report.pageEngineMissing) + QStringLiteral(" (o motor que carga a páxina do xogo)");
     QStringList notFlash;

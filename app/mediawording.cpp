@@ -36,8 +36,12 @@ QString UnloadableWhy(TMediaUse use, TMediaKind kind)
 QString MisnamedWhy(const std::string& entry, TMediaKind kind)
 {
     const std::string_view extension = MediaExtension(entry);
+    const std::string usual = UsualExtension(kind);
     return QStringLiteral("é ") + KindPhrase(kind) +
-           (extension.empty() ? QStringLiteral(" sen extensión") : QStringLiteral(" coa extensión ") + q(std::string(extension)));
+           (extension.empty() ? QStringLiteral(" sen extensión") : QStringLiteral(" coa extensión ") + q(std::string(extension))) +
+           (usual.empty() ? QString()
+                          : QStringLiteral("; cámbielle a extensión a ") + q(usual) +
+                                QStringLiteral(" e cambie tamén o nome no arquivo XML"));
 }
 
 QString StickWhy(const TStickProblem& problem)
@@ -61,11 +65,18 @@ QString WebWhy(char character)
     return QStringLiteral("leva «") + QChar::fromLatin1(character) + QStringLiteral("»");
 }
 
+QString MissingWords(const std::string& nearMiss)
+{
+    if (nearMiss.empty())
+        return QStringLiteral("Non existe");
+    return QStringLiteral("Non existe; no cartafol hai «") + q(nearMiss) + QStringLiteral("»");
+}
+
 TEntryState EntryState(const TMediaEntryCheck& entry)
 {
     const TEntryFindings& f = entry.findings;
     switch (f.target) {
-    case TEntryTarget::Missing: return {QStringLiteral("Non existe"), true};
+    case TEntryTarget::Missing: return {MissingWords(f.nearMiss), true};
     case TEntryTarget::Folder: return {QStringLiteral("É un cartafol, non un arquivo"), true};
     case TEntryTarget::EmptyName: return {QStringLiteral("Nome baleiro: non nomea ningún arquivo"), true};
     case TEntryTarget::Unreadable:
@@ -113,7 +124,7 @@ TEntryState EntryState(const TMediaEntryCheck& entry)
 TEntryState TwinState(const TCaseTwinCheck& twin)
 {
     switch (twin.finding) {
-    case TTwinFinding::Missing: return {QStringLiteral("Non existe"), true};
+    case TTwinFinding::Missing: return {MissingWords(NearMissOfTwin(twin.twin)), true};
     case TTwinFinding::Twin:
         if (OnlyUnicodeFormDiffers(twin.twin.dropped, twin.twin.kept))
             return {QStringLiteral("É o mesmo nome ca ") + q(twin.twin.kept) +

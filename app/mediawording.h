@@ -15,12 +15,17 @@
 QString KindPhrase(TMediaKind kind);
 // "é un son WAV; o motor só reproduce sons MP3", and the like.
 QString UnloadableWhy(TMediaUse use, TMediaKind kind);
-// "é unha imaxe JPEG coa extensión .png".
+// "é unha imaxe JPEG coa extensión .png; cámbielle a extensión a .jpg e cambie tamén o nome no
+// arquivo XML".
 QString MisnamedWhy(const std::string& entry, TMediaKind kind);
 // "leva «:»", "remata nun punto"...
 QString StickWhy(const TStickProblem& problem);
 // Why a browser cannot ask a web server for a name, from what WebBreaks found in it.
 QString WebWhy(char character);
+
+// "Non existe", or, when its folder holds the file the author surely meant, "Non existe; no
+// cartafol hai «gato.png»".
+QString MissingWords(const std::string& nearMiss);
 
 // An entry's state with its reason, and whether it is a problem.
 struct TEntryState {

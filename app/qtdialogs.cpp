@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QScreen>
@@ -148,6 +149,17 @@ void ConfigureSaveDialog(QFileDialog& qt, const TSaveDialog& dialog)
         qt.setDirectory(dialog.Directory);
     if (!dialog.FileName.isEmpty())
         qt.selectFile(dialog.FileName);
+    if (dialog.FilterFileNames.size() == dialog.Filters.size()) {
+        QObject::connect(&qt, &QFileDialog::filterSelected, &qt,
+                         [&qt, filters = dialog.Filters, names = dialog.FilterFileNames](const QString& filter) {
+                             const qsizetype chosen = filters.indexOf(filter);
+                             auto* typed = qt.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             // A name of the author's own stays: only a proposed one follows the type.
+                             if (chosen < 0 || (typed && !typed->text().isEmpty() && !names.contains(typed->text())))
+                                 return;
+                             qt.selectFile(names[chosen]);
+                         });
+    }
 }
 
 bool TQtDialogs::Execute(TSaveDialog& dialog, QWidget* parent)
@@ -295,6 +307,9 @@ public:
         : dialog_(label, QStringLiteral("Cancelar"), 0, 1000, parent)
     {
         dialog_.setWindowTitle(title);
+        // Wide enough that a window manager need not cut the title ("Public… xogo").
+        const int titleWidth = dialog_.fontMetrics().horizontalAdvance(title) * 3 / 2 + 120;
+        dialog_.setMinimumWidth(std::max(dialog_.sizeHint().width(), titleWidth));
         // Not modal: the window must still take its close button, which stops the work and
         // then closes it; while the work runs its handlers start nothing.
         dialog_.setWindowModality(Qt::NonModal);

@@ -795,7 +795,9 @@ void TForm1::SpeedButton9Click()
         gardapaquete.SelectedFilter = scorm;
     // Beside the game folder, never in it: a package is not part of itself.
     gardapaquete.Directory = QFileInfo(folder).absolutePath();
-    gardapaquete.FileName = baseName + QStringLiteral(".zip");
+    // Two names, so that both packages of a game can stand side by side and be told apart.
+    gardapaquete.FilterFileNames = {baseName + QStringLiteral("-aula-virtual.zip"), baseName + QStringLiteral("-web.zip")};
+    gardapaquete.FileName = gardapaquete.FilterFileNames[gardapaquete.SelectedFilter == zip ? 1 : 0];
     if (!dialogs_.Execute(gardapaquete, this))
         return;
     QString file = gardapaquete.FileName;

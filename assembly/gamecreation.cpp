@@ -156,7 +156,10 @@ private:
         for (const TMediaList* list : {&inputs_.questionsMedia, &inputs_.boardMedia})
             for (const TCaseTwin& twin : list->CaseTwins())
                 switch (CheckCaseTwin(twin)) {
-                case TTwinFinding::Missing: report_.missing.push_back(twin.dropped); break;
+                case TTwinFinding::Missing:
+                    report_.missing.push_back(twin.dropped);
+                    report_.nearMisses[twin.dropped] = NearMissOfTwin(twin);
+                    break;
                 case TTwinFinding::Twin: report_.caseTwins.push_back(twin); break;
                 case TTwinFinding::None: break;
                 }

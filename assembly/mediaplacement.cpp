@@ -18,6 +18,11 @@ TTwinFinding CheckCaseTwin(const TCaseTwin& twin)
     return dropped == IdentityOf(twin.kept) ? TTwinFinding::None : TTwinFinding::Twin;
 }
 
+std::string NearMissOfTwin(const TCaseTwin& twin)
+{
+    return ExtractFileName(twin.kept, TPathRules::Native());
+}
+
 namespace {
 
 struct TLessIgnoringCase {

@@ -18,6 +18,9 @@
 // spelling is the one missing).
 enum class TTwinFinding { None, Missing, Twin };
 TTwinFinding CheckCaseTwin(const TCaseTwin& twin);
+// The file name the author surely meant by a spelling missing beside the listed one: the listed
+// spelling's.
+std::string NearMissOfTwin(const TCaseTwin& twin);
 
 // Where each entry of one media folder goes. Only one file of a name fits in the folder,
 // letter case ignored: of entries whose file names are the same the later in list order

@@ -82,8 +82,11 @@ void printReport(const TGameReport& report, std::ostream& out)
             out << whyNotScanned(problem) << '\n';
     for (const std::string& input : report.missingInputs)
         out << "not found " << Quote(input) << '\n';
-    for (const std::string& entry : report.missing)
-        out << "missing " << Quote(entry) << '\n';
+    for (const std::string& entry : report.missing) {
+        const auto nearMiss = report.nearMisses.find(entry);
+        out << "missing " << Quote(entry) << NearMissNote(nearMiss == report.nearMisses.end() ? "" : nearMiss->second)
+            << '\n';
+    }
     for (const TFolderEntry& folder : report.folders)
         out << (folder.emptyName ? "empty name " : "folder ") << Quote(folder.entry) << ": names a folder, not a file\n";
     for (const std::string& entry : report.outside)

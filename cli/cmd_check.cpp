@@ -96,11 +96,13 @@ bool checkFile(const std::string& file, std::ostream& out)
         out << file << ": warning: " << WebWarning(file, *check.web) << '\n';
     for (const TMediaEntryCheck& e : check.entries)
         if (e.findings.target == TEntryTarget::Missing)
-            out << file << ':' << e.line << ": warning: missing media " << Quote(e.entry) << '\n';
+            out << file << ':' << e.line << ": warning: missing media " << Quote(e.entry)
+                << NearMissNote(e.findings.nearMiss) << '\n';
     // A second spelling of a file that is there, naming no file itself: missing in the build.
     for (const TCaseTwinCheck& t : check.twins)
         if (t.finding == TTwinFinding::Missing)
-            out << file << ':' << t.line << ": warning: missing media " << Quote(t.twin.dropped) << '\n';
+            out << file << ':' << t.line << ": warning: missing media " << Quote(t.twin.dropped)
+                << NearMissNote(NearMissOfTwin(t.twin)) << '\n';
     for (const TMediaEntryCheck& e : check.entries)
         printFindings(file, e, out);
     for (const TCaseTwinCheck& t : check.twins)

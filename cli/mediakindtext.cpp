@@ -12,6 +12,8 @@ std::string UnloadableWhy(TMediaUse use, TMediaKind kind)
 std::string MisnamedWhy(const std::string& entry, TMediaKind kind)
 {
     const std::string_view extension = MediaExtension(entry);
+    const std::string usual = UsualExtension(kind);
     return std::string(MediaKindPhrase(kind)) +
-           (extension.empty() ? std::string(" named without an extension") : " named " + std::string(extension));
+           (extension.empty() ? std::string(" named without an extension") : " named " + std::string(extension)) +
+           (usual.empty() ? std::string() : "; rename it to " + usual + " and change its name in the XML file to match");
 }

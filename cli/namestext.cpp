@@ -36,6 +36,11 @@ std::string TwinWhy(const TCaseTwin& twin)
     return "differs only in letter case from " + Quote(twin.kept);
 }
 
+std::string NearMissNote(const std::string& nearMiss)
+{
+    return nearMiss.empty() ? std::string() : " (the folder has " + Quote(nearMiss) + ")";
+}
+
 std::string CaseNamesakeWhy(const std::string& kept)
 {
     return "its file name differs only in letter case from that of " + Quote(kept) +

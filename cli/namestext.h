@@ -16,5 +16,7 @@ std::string WebWarning(const std::string& name, char character);
 // Why the spelling `twin.dropped` is not copied beside `twin.kept`: "differs only in letter
 // case from ...", or the same name in another Unicode form.
 std::string TwinWhy(const TCaseTwin& twin);
+// " (the folder has \"gato.png\")" for a missing medium's near miss; empty for none.
+std::string NearMissNote(const std::string& nearMiss);
 // Why an entry is not copied beside `kept`, whose file name differs from its own in letter case alone.
 std::string CaseNamesakeWhy(const std::string& kept);

@@ -232,3 +232,9 @@ bool ExtensionFitsKind(std::string_view name, TMediaKind kind)
     const std::string extension = dotted.empty() ? std::string() : lowerCase(dotted.substr(1));
     return std::any_of(f.extensions.begin(), f.extensions.end(), [&](const char* e) { return extension == e; });
 }
+
+std::string UsualExtension(TMediaKind kind)
+{
+    const TKindFacts& f = facts(kind);
+    return f.extensions.size() == 0 ? std::string() : std::string(".") + *f.extensions.begin();
+}

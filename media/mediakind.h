@@ -66,3 +66,6 @@ std::string_view MediaExtension(std::string_view name);
 // True when `name` ends in an extension that files of `kind` carry (letter case ignored), or
 // when the kind has none to compare: an empty or unknown file.
 bool ExtensionFitsKind(std::string_view name, TMediaKind kind);
+// The extension files of `kind` usually carry, dot included (".jpg"); empty for a kind that has
+// none of its own.
+std::string UsualExtension(TMediaKind kind);

@@ -288,7 +288,7 @@ TEST_F(CreateGameTest, MediaTheEngineCannotLoadAreNamed)
         QStringLiteral("  ") + p + QStringLiteral("/sons/ola.mp3 (é un son WAV; o motor só reproduce sons MP3)"),
         QString(),
         QStringLiteral("A extensión destes arquivos non corresponde ao seu contido:"),
-        QStringLiteral("  ") + p + QStringLiteral("/taboleiro/fondo.jpg (é unha imaxe PNG coa extensión .jpg)"),
+        QStringLiteral("  ") + p + QStringLiteral("/taboleiro/fondo.jpg (é unha imaxe PNG coa extensión .jpg; cámbielle a extensión a .png e cambie tamén o nome no arquivo XML)"),
     };
     EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')), expected) << dialogs.messages[0].text.toStdString();
     // Copied all the same.
@@ -309,7 +309,7 @@ TEST_F(CreateGameTest, AMisnamedFileAloneLeavesTheGameComplete)
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
                              "A extensión destes arquivos non corresponde ao seu contido:\n  ") +
-                  Path(QStringLiteral("fonte/taboleiro/fondo.jpg")) + QStringLiteral(" (é unha imaxe PNG coa extensión .jpg)"));
+                  Path(QStringLiteral("fonte/taboleiro/fondo.jpg")) + QStringLiteral(" (é unha imaxe PNG coa extensión .jpg; cámbielle a extensión a .png e cambie tamén o nome no arquivo XML)"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "formfixture.h"
+#include "mediareport.h"
 
 namespace {
 
@@ -133,6 +134,25 @@ TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
          d + QStringLiteral("sons/ola.mp3"), false},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// A medium named in another letter case than the disk has it is missing, and the dialog says
+// which file of its folder the author surely meant; so does a build's report.
+TEST_F(FileStateTest, ANearMissSaysWhatTheFolderHas)
+{
+    pickQuestions("<xogo t='1'>\n<preguntas><pregunta>\n<imaxe>imaxes/Gato.png</imaxe>\n</pregunta></preguntas></xogo>\n");
+    const std::vector<TGameFileRow> rows = FilesShownBy("estadopreg");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].state, QStringLiteral("Non existe; no cartafol hai «gato.png»"));
+    EXPECT_TRUE(rows[0].problem);
+    EXPECT_EQ(State("estadopreg"), QStringLiteral("1 arquivo: 1 non existe"));
+
+    TGameReport report;
+    report.missing.push_back(Folder(QStringLiteral("xogo")) + "imaxes/Gato.png");
+    report.nearMisses[report.missing[0]] = "gato.png";
+    EXPECT_TRUE(MediaReportText(report).contains(QString::fromStdString(report.missing[0]) +
+                                                 QStringLiteral(" (no cartafol hai «gato.png»)")))
+        << MediaReportText(report).toStdString();
 }
 
 // The author saves the file in an editor, in place or by writing a new file and renaming it

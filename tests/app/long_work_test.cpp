@@ -103,7 +103,9 @@ TEST_F(LongWorkTest, PublishingSaysWhereThePackageIsAndHowToUseIt)
     EXPECT_EQ(dialogs.savesShown[0].Title, QStringLiteral("Publicar o xogo"));
     EXPECT_EQ(dialogs.savesShown[0].Filters, (QStringList{scorm, zip}));
     EXPECT_EQ(dialogs.savesShown[0].Directory, Path(QStringLiteral("xogos")));
-    EXPECT_EQ(dialogs.savesShown[0].FileName, QStringLiteral("xogo.zip"));
+    EXPECT_EQ(dialogs.savesShown[0].FileName, QStringLiteral("xogo-aula-virtual.zip"));
+    EXPECT_EQ(dialogs.savesShown[0].FilterFileNames,
+              (QStringList{QStringLiteral("xogo-aula-virtual.zip"), QStringLiteral("xogo-web.zip")}));
     EXPECT_TRUE(QFile::exists(package));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Publicouse o xogo «xogo» en:\n") + package))

@@ -358,6 +358,41 @@ TEST(QtDialogSetupTest, SaveDialogOffersTheKindsOfPackageBesideTheGame)
     EXPECT_TRUE(qt.testOption(QFileDialog::DontUseNativeDialog));
 }
 
+// Each kind of package proposes its own name, which follows the kind chosen, until the author
+// types a name of their own.
+TEST(QtDialogSetupTest, EachKindOfPackageProposesItsOwnName)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QStringList filters{QStringLiteral("Paquete SCORM para a aula virtual (*.zip)"),
+                              QStringLiteral("Arquivo zip para un servidor web (*.zip)")};
+    const QStringList names{QStringLiteral("animais-aula-virtual.zip"), QStringLiteral("animais-web.zip")};
+    TSaveDialog component{QStringLiteral("Publicar o xogo"), filters, filters[0], tmp.path(), names[0], names};
+    QFileDialog qt;
+    ConfigureSaveDialog(qt, component);
+    auto* typed = qt.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->text(), names[0]);
+    qt.selectNameFilter(filters[1]);
+    emit qt.filterSelected(filters[1]);
+    EXPECT_EQ(typed->text(), names[1]);
+    typed->setText(QStringLiteral("o meu.zip"));
+    emit qt.filterSelected(filters[0]);
+    EXPECT_EQ(typed->text(), QStringLiteral("o meu.zip"));
+}
+
+// The progress of a long work is wide enough for its title.
+TEST(QtProgressTest, IsWideEnoughForItsTitle)
+{
+    QWidget window;
+    TQtDialogs dialogs;
+    const QString title = QStringLiteral("Publicar o xogo");
+    const std::unique_ptr<TProgressView> view = dialogs.ShowProgress(&window, title, QStringLiteral("Escribindo o paquete…"));
+    auto* dialog = window.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->minimumWidth(), dialog->fontMetrics().horizontalAdvance(title) + 100);
+}
+
 TEST(TColorTest, RedIsTheLowestByte)
 {
     EXPECT_EQ(ToQColor(0x0000FF), QColor(255, 0, 0));

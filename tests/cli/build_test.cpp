@@ -231,7 +231,7 @@ TEST(CliBuild, MediaTheEngineCannotLoad)
     };
     const TCase cases[] = {
         {"sound.wav", "picture.png", 3, "cannot load \"DIR/s.mp3\": a WAV sound; the engine plays MP3 sounds only"},
-        {"sound.mp3", "jpeg-named.png", 0, "misnamed \"DIR/f.png\": a JPEG picture named .png"},
+        {"sound.mp3", "jpeg-named.png", 0, "misnamed \"DIR/f.png\": a JPEG picture named .png; rename it to .jpg and change its name in the XML file to match"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.line);

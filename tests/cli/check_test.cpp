@@ -116,7 +116,7 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
     // An MP3 named as a picture (the board's sound button is a picture) cannot be shown.
     const CliResult board = RunCli({"check", t});
     EXPECT_EQ(board.out, t + ": board file, 3 media\n" +
-                             t + ":2: warning: \"" + d + "foto.png\" is a JPEG picture named .png\n" +
+                             t + ":2: warning: \"" + d + "foto.png\" is a JPEG picture named .png; rename it to .jpg and change its name in the XML file to match\n" +
                              t + ":4: warning: \"" + d + "ok.mp3\" is an MP3 sound; the engine shows JPEG, PNG and GIF "
                                  "pictures and Flash movies only\n");
     EXPECT_EQ(board.status, 1);
@@ -124,7 +124,7 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
     const std::string misnamedOnly = dir.write("t2.xml", "<config><imaxefondo>media/foto.png</imaxefondo></config>");
     const CliResult mere = RunCli({"check", misnamedOnly});
     EXPECT_EQ(mere.out, misnamedOnly + ": board file, 1 media\n" + misnamedOnly + ":1: warning: \"" + d +
-                            "foto.png\" is a JPEG picture named .png\n");
+                            "foto.png\" is a JPEG picture named .png; rename it to .jpg and change its name in the XML file to match\n");
     EXPECT_EQ(mere.status, 0);
 }
 
@@ -171,6 +171,40 @@ TEST(CliCheck, MediaThatCannotBeRead)
     EXPECT_EQ(r.status, 1);
 }
 
+// A missing medium whose folder holds the file the author surely meant says which: in another
+// letter case, in another Unicode form, with a trailing blank. Check and build alike.
+TEST(CliCheck, NearMissesSayWhatTheFolderHas)
+{
+    const struct {
+        const char* onDisk;
+        const char* named;
+    } cases[] = {
+        {"gato.png", "Gato.png"},
+        {"a\xCC\x81rbore.png", "\xC3\xA1rbore.png"},
+        {"gato.png ", "gato.png"},
+        {"Castelo.PNG", "castelo.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const ScratchDir dir;
+        dir.write(std::string("imaxes/") + c.onDisk, ReadFile(QUELVOR_MEDIA_FIXTURES "/picture.png"));
+        const std::string q = dir.write("q.xml", std::string("<xogo nome=\"x\">\n<preguntas><pregunta>\n<imaxe>imaxes/") +
+                                                     c.named + "</imaxe>\n</pregunta></preguntas></xogo>\n");
+        const std::string note = std::string(" (the folder has \"") + c.onDisk + "\")";
+        const CliResult checked = RunCli({"check", q});
+        EXPECT_EQ(checked.out, q + ": questions file, 1 media\n" + q + ":3: warning: missing media \"" +
+                                   dir.path().string() + "/imaxes/" + c.named + "\"" + note + "\n");
+        EXPECT_EQ(checked.status, 1);
+        const std::filesystem::path dest = dir.path() / "d";
+        std::filesystem::create_directory(dest);
+        const CliResult built = RunCli({"build", "--questions", q, "--board", q, "--dest", dest.string()});
+        EXPECT_NE(built.out.find("missing \"" + dir.path().string() + "/imaxes/" + c.named + "\"" + note + "\n"),
+                  std::string::npos)
+            << built.out;
+        EXPECT_EQ(built.status, 3);
+    }
+}
+
 // A spelling that differs from a file's name in letter case only names no file on this
 // system: the build reports it missing, and so does check, at the line that spells it so.
 TEST(CliCheck, ALetterCaseSpellingThatNamesNoFileIsMissing)
@@ -181,7 +215,7 @@ TEST(CliCheck, ALetterCaseSpellingThatNamesNoFileIsMissing)
         dir.write("t.xml", "<config>\n<logo>Foto.png</logo>\n<marco>foto.png</marco>\n</config>\n");
     const CliResult r = RunCli({"check", t});
     EXPECT_EQ(r.out, t + ": board file, 1 media\n" + t + ":3: warning: missing media \"" + dir.path().string() +
-                         "/foto.png\"\n");
+                         "/foto.png\" (the folder has \"Foto.png\")\n");
     EXPECT_EQ(r.status, 1);
 }
 

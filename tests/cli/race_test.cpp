@@ -352,6 +352,21 @@ struct TOpenFiles {
     off_t largestWritten = 0;
 };
 
+// A file of /proc as far as it can be read: one of a descriptor closed meanwhile gives an
+// error mid-read (which a stream would throw), and then what was read, or nothing.
+std::string procFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 TOpenFiles openFilesOf(pid_t pid, const fs::path& file)
 {
     TOpenFiles open;
@@ -364,7 +379,7 @@ TOpenFiles openFilesOf(pid_t pid, const fs::path& file)
             continue;
         }
         long bits = O_RDONLY;
-        for (const std::string& line : LinesOf(ReadFile(proc + "/fdinfo/" + it->path().filename().string())))
+        for (const std::string& line : LinesOf(procFile(proc + "/fdinfo/" + it->path().filename().string())))
             if (line.rfind("flags:", 0) == 0)
                 bits = std::strtol(line.c_str() + 6, nullptr, 8);
         struct stat status {};
