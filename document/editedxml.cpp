@@ -1,0 +1,102 @@
+// The edited file's bytes, read again after every change, and saved whole.
+
+#include "editedxml.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "filecopy.h"
+
+namespace {
+
+std::optional<TXMLLayout> layOut(TXMLFileKind kind, const std::string& bytes, TXMLRead& read)
+{
+    TXMLDoc doc;
+    TMediaList list;
+    read = ReadXMLText(doc, std::string(), bytes, kind, list);
+    if (read.outcome != TXMLPickOutcome::Scanned && read.outcome != TXMLPickOutcome::RootWithoutAttributes)
+        return std::nullopt;
+    std::optional<TXMLLayout> layout = LayOutXML(bytes);
+    // The reader took the file: a walk that reads it otherwise would place edits wrongly.
+    if (!layout || !LayoutAgrees(*layout, bytes, doc) || layout->root != 0)
+        throw std::logic_error("the layout of an XML file disagrees with the reader's tree");
+    return layout;
+}
+
+} // namespace
+
+TEditedXML::TEditedXML(TXMLFileKind kind, std::string bytes, TXMLLayout layout)
+    : kind_(kind), bytes_(std::move(bytes)), saved_(bytes_), layout_(std::move(layout))
+{
+}
+
+std::optional<TEditedXML> TEditedXML::Read(TXMLFileKind kind, std::string bytes, TXMLRead& read)
+{
+    std::optional<TXMLLayout> layout = layOut(kind, bytes, read);
+    if (!layout)
+        return std::nullopt;
+    return TEditedXML(kind, std::move(bytes), std::move(*layout));
+}
+
+void TEditedXML::replaceBytes(std::string bytes)
+{
+    TXMLRead read;
+    std::optional<TXMLLayout> layout = layOut(kind_, bytes, read);
+    if (!layout)
+        throw std::logic_error("an edit gave bytes the reader refuses: " + read.error);
+    bytes_ = std::move(bytes);
+    layout_ = std::move(*layout);
+}
+
+void TEditedXML::Apply(const TEdit& edit)
+{
+    std::string bytes = bytes_;
+    edit.ApplyTo(bytes);
+    replaceBytes(std::move(bytes));
+}
+
+void TEditedXML::Undo(const TEdit& edit)
+{
+    std::string bytes = bytes_;
+    edit.UndoOn(bytes);
+    replaceBytes(std::move(bytes));
+}
+
+bool TEditedXML::Save(const std::string& path, TFailureReason& reason)
+{
+    bool created = false;
+    if (!WriteWholeFile(path, bytes_, reason, created))
+        return false;
+    saved_ = bytes_;
+    return true;
+}
+
+std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read)
+{
+    read = TXMLRead();
+    read.outcome = TXMLPickOutcome::NotLoaded;
+    read.fileError = true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        read.error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > TXMLDoc::MaxFileBytes) {
+            read.error = "the file is larger than the reader takes";
+            read.trouble = TXMLRead::TTrouble::TooLarge;
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        read.error = std::strerror(errno);
+        return std::nullopt;
+    }
+    read = TXMLRead();
+    return bytes;
+}
