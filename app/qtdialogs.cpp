@@ -231,7 +231,12 @@ std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const QString& caption, 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
     layout->addWidget(buttons);
-    dialog->resize(std::min(room.width(), std::max(wanted.width(), 560)), std::min(room.height(), wanted.height()));
+    // As tall as the text once wrapped at that width, so that a wide report does not open as a
+    // slit of two lines to scroll through.
+    const int width = std::min(room.width(), std::max(wanted.width(), 560));
+    const QRect wrapped = shown->fontMetrics().boundingRect(QRect(0, 0, width - 120, room.height()),
+                                                            Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    dialog->resize(width, std::min(room.height(), std::max(wanted.height(), wrapped.height() + 110)));
     dialog->setMaximumSize(room);
     return dialog;
 }
