@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "tcolor.h"
 
+class QObject;
 class QWidget;
 
 // Open-file dialog. Filter is "description|masks|description|masks...", masks separated
@@ -96,6 +98,9 @@ public:
     // Opens a local file or folder with the desktop's program for it; true if it started.
     virtual bool OpenWithDesktop(const QString& path) = 0;
 
-    // Opens a web address (already percent-encoded) in the desktop's browser; true if it started.
-    virtual bool OpenUrl(const QString& url) = 0;
+    // Opens a web address (already percent-encoded) in the desktop's browser and returns at
+    // once. The desktop's opener can start and then fail (no browser, no desktop): `failed` is
+    // then called later, on the window's thread, never from within OpenUrl, and not at all
+    // once `context` is gone.
+    virtual void OpenUrl(const QString& url, QObject* context, std::function<void()> failed) = 0;
 };

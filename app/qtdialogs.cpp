@@ -8,6 +8,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -24,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 #include "qtcolour.h"
 
@@ -323,9 +328,52 @@ bool TQtDialogs::OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool TQtDialogs::OpenUrl(const QString& url)
+void TQtDialogs::OpenUrl(const QString& url, QObject* context, std::function<void()> failed)
 {
+    const QPointer<QObject> guard(context);
+    const auto fail = [guard, failed = std::move(failed)] {
+        if (guard && failed)
+            QTimer::singleShot(0, guard.data(), failed);
+    };
     // Strict: the address comes encoded, and must reach the browser exactly as given.
     const QUrl address(url, QUrl::StrictMode);
-    return address.isValid() && QDesktopServices::openUrl(address);
+    if (!address.isValid()) {
+        fail();
+        return;
+    }
+    // xdg-open is what Qt runs here too, but Qt counts its start as success; its exit status
+    // is the one word on whether a browser came up.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // Qt then tries the browsers it knows of ($BROWSER, firefox...), and can tell only
+        // whether one started.
+        if (!QDesktopServices::openUrl(address))
+            fail();
+        return;
+    }
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({address.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Not a child of the window, which would kill it on closing: the desktop's opener may be
+    // waiting on the browser it started. It goes once it ends, whenever that is.
+    auto watching = std::make_shared<bool>(true);
+    const auto ended = [process, watching, fail](bool success) {
+        if (*watching && !success)
+            fail();
+        *watching = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), [process] { delete process; });
+    };
+    QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus status) {
+        ended(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(false);
+    });
+    // An opener still running by then has started a browser and waits on it; how that browser
+    // ends one day says nothing of this address.
+    QTimer::singleShot(browserGrace, process, [watching] { *watching = false; });
+    process->start();
 }

@@ -49,5 +49,9 @@ public:
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
     bool OpenWithDesktop(const QString& path) override;
-    bool OpenUrl(const QString& url) override;
+    void OpenUrl(const QString& url, QObject* context, std::function<void()> failed) override;
+
+    // How long the desktop's opener may take to fail: one still running by then is waiting
+    // on the browser it started.
+    int browserGrace = 10000; // milliseconds
 };

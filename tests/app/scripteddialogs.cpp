@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 namespace {
 
 // A dialog shown without a scripted answer is a test that does not know what it runs.
@@ -55,10 +57,13 @@ bool TScriptedDialogs::OpenWithDesktop(const QString& path)
     return true;
 }
 
-bool TScriptedDialogs::OpenUrl(const QString& url)
+void TScriptedDialogs::OpenUrl(const QString& url, QObject* context, std::function<void()> failed)
 {
     urls.push_back(url);
-    return browserStarts;
+    if (realBrowser)
+        real.OpenUrl(url, context, std::move(failed));
+    else if (!browserStarts)
+        QTimer::singleShot(0, context, std::move(failed));
 }
 
 bool TScriptedDialogs::Execute(TSaveDialog& dialog, QWidget*)
