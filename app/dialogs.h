@@ -58,8 +58,9 @@ struct TGameFileRow {
     QString use;   // "imaxe", "son", "imaxe e son"
     QString state; // its state, with the reason
     bool problem = false;
-    QString path;         // the file a double click opens
+    QString path;         // the file a double click or Return opens
     bool preview = false; // a picture that Qt can show small: JPEG, PNG, GIF
+    bool there = false;   // a file was there when the rows were made: none is never opened
 
     bool operator==(const TGameFileRow&) const = default;
 };
@@ -87,8 +88,8 @@ public:
     // A modal box with a single OK button; one too tall for the screen scrolls.
     virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) = 0;
 
-    // "Arquivos do xogo": the rows of one XML file, modal; a double click on a row opens its
-    // file with the desktop.
+    // "Arquivos do xogo": the rows of one XML file, modal; a double click or Return on a row
+    // opens its file with the desktop, if it is there.
     virtual void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) = 0;
 
     // A progress dialog with "Cancelar", shown while the view lives, once the work takes a

@@ -77,9 +77,15 @@ bool TScriptedDialogs::Execute(TSaveDialog& dialog, QWidget*)
     return true;
 }
 
-void TScriptedDialogs::ShowGameFiles(QWidget*, const QString& title, const std::vector<TGameFileRow>& rows)
+void TScriptedDialogs::ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows)
 {
     gameFiles.push_back({title, rows});
+    if (!whileGameFilesShown)
+        return;
+    const std::unique_ptr<QDialog> dialog =
+        GameFilesDialog(parent, title, rows, [this](const QString& path) { OpenWithDesktop(path); });
+    dialog->show();
+    whileGameFilesShown(*dialog);
 }
 
 namespace {

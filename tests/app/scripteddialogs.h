@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <QDialog>
 #include <QString>
 
 #include "dialogs.h"
@@ -49,6 +50,9 @@ public:
         std::vector<TGameFileRow> rows;
     };
     std::vector<GameFiles> gameFiles;
+    // Given, when set, the real "Arquivos do xogo" dialog of each ShowGameFiles, shown; the
+    // files it opens reach OpenWithDesktop.
+    std::function<void(QDialog&)> whileGameFilesShown;
     struct Progress {
         QString title;
         QString label;
