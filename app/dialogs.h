@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "tcolor.h"
 
+class QObject;
 class QWidget;
 
 // Open-file dialog. Filter is "description|masks|description|masks...", masks separated
@@ -59,8 +61,9 @@ struct TGameFileRow {
     QString use;   // "imaxe", "son", "imaxe e son"
     QString state; // its state, with the reason
     bool problem = false;
-    QString path;         // the file a double click opens
+    QString path;         // the file a double click or Return opens
     bool preview = false; // a picture that Qt can show small: JPEG, PNG, GIF
+    bool there = false;   // a file was there when the rows were made: none is never opened
 
     bool operator==(const TGameFileRow&) const = default;
 };
@@ -88,8 +91,8 @@ public:
     // A modal box with a single OK button; one too tall for the screen scrolls.
     virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) = 0;
 
-    // "Arquivos do xogo": the rows of one XML file, modal; a double click on a row opens its
-    // file with the desktop.
+    // "Arquivos do xogo": the rows of one XML file, modal; a double click or Return on a row
+    // opens its file with the desktop, if it is there.
     virtual void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) = 0;
 
     // A progress dialog with "Cancelar", shown while the view lives, once the work takes a
@@ -99,6 +102,9 @@ public:
     // Opens a local file or folder with the desktop's program for it; true if it started.
     virtual bool OpenWithDesktop(const QString& path) = 0;
 
-    // Opens a web address (already percent-encoded) in the desktop's browser; true if it started.
-    virtual bool OpenUrl(const QString& url) = 0;
+    // Opens a web address (already percent-encoded) in the desktop's browser and returns at
+    // once. The desktop's opener can start and then fail (no browser, no desktop): `failed` is
+    // then called later, on the window's thread, never from within OpenUrl, and not at all
+    // once `context` is gone.
+    virtual void OpenUrl(const QString& url, QObject* context, std::function<void()> failed) = 0;
 };

@@ -8,6 +8,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +32,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "qtcolour.h"
 
@@ -246,6 +255,107 @@ void TQtDialogs::ShowMessage(QWidget* parent, const QString& caption, const QStr
     MessageDialog(parent, caption, text, icon)->exec();
 }
 
+namespace {
+
+constexpr int kThumbnailSize = 48;
+// What the name cell of a row keeps besides its text.
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kThereRole = Qt::UserRole + 1;
+
+// The small pictures of a table's rows, read and scaled off the window's thread (a folder
+// of 2,000 photos takes seconds) and set on it as each comes in. Going with the table, it
+// drops the reads not begun and waits for those under way, so none reaches a closed dialog.
+class TThumbnails : public QObject {
+public:
+    explicit TThumbnails(QTableWidget* table) : QObject(table), table_(table)
+    {
+        // The window's own work and the other programs keep the rest of the machine.
+        pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    }
+    ~TThumbnails() override
+    {
+        cancelled_ = true;
+        pool_.clear();
+        pool_.waitForDone();
+    }
+
+    void Load(int row, const QString& path)
+    {
+        ++pending_;
+        table_->setProperty(PendingThumbnailsProperty, pending_);
+        pool_.start([this, row, path] {
+            QImage small;
+            if (!cancelled_) {
+                QImageReader reader(path);
+                const QSize size = reader.size();
+                if (size.isValid())
+                    reader.setScaledSize(size.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio));
+                small = reader.read();
+            }
+            // A QImage may be made anywhere; the pixmap and the table are the window thread's.
+            QMetaObject::invokeMethod(this, [this, row, small] { arrived(row, small); }, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    void arrived(int row, const QImage& small)
+    {
+        if (!small.isNull())
+            if (QTableWidgetItem* name = table_->item(row, 0))
+                name->setIcon(QIcon(QPixmap::fromImage(small)));
+        --pending_;
+        table_->setProperty(PendingThumbnailsProperty, pending_);
+    }
+
+    QTableWidget* table_;
+    QThreadPool pool_;
+    std::atomic<bool> cancelled_{false};
+    int pending_ = 0;
+};
+
+// An empty picture the size of a thumbnail, so that rows and columns are laid out once, for
+// the pictures still to come.
+const QIcon& placeholderIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap empty(kThumbnailSize, kThumbnailSize);
+        empty.fill(Qt::transparent);
+        return QIcon(empty);
+    }();
+    return icon;
+}
+
+// Return in the table opens the row it is on, as a double click does; the dialog would take it
+// for its Close button.
+class TReturnOpens : public QObject {
+public:
+    TReturnOpens(QTableWidget* table, std::function<void(const QModelIndex&)> activate)
+        : QObject(table), table_(table), activate_(std::move(activate))
+    {
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        if (table_->currentIndex().isValid())
+            activate_(table_->currentIndex());
+        return true;
+    }
+
+private:
+    QTableWidget* table_;
+    std::function<void(const QModelIndex&)> activate_;
+};
+
+} // namespace
+
 std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows,
                                          std::function<void(const QString& path)> open)
 {
@@ -259,21 +369,20 @@ std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, 
                                       QStringLiteral("Estado")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setIconSize(QSize(48, 48));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
     table->verticalHeader()->setVisible(false);
     table->setWordWrap(true);
+    auto* thumbnails = new TThumbnails(table);
+    table->setProperty(PendingThumbnailsProperty, 0);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const TGameFileRow& row = rows[static_cast<std::size_t>(r)];
         auto* name = new QTableWidgetItem(row.name);
-        name->setData(Qt::UserRole, row.path);
+        name->setData(kPathRole, row.path);
+        name->setData(kThereRole, row.there);
         name->setToolTip(row.path);
-        if (row.preview) {
-            QImageReader reader(row.path);
-            reader.setScaledSize(reader.size().scaled(48, 48, Qt::KeepAspectRatio));
-            const QImage small = reader.read();
-            if (!small.isNull())
-                name->setIcon(QIcon(QPixmap::fromImage(small)));
-        }
+        if (row.preview)
+            name->setIcon(placeholderIcon());
         table->setItem(r, 0, name);
         table->setItem(r, 1, new QTableWidgetItem(QString::number(row.line)));
         table->setItem(r, 2, new QTableWidgetItem(row.use));
@@ -281,21 +390,57 @@ std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, 
         state->setToolTip(row.state);
         table->setItem(r, 3, state);
     }
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Sized once, from the rows as they are: a column that followed its contents would be
+    // measured again over every row as each picture came in.
+    table->resizeColumnToContents(0);
     table->horizontalHeader()->setStretchLastSection(true);
     table->resizeRowsToContents();
-    QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [table, open](int row, int) {
-        if (open)
-            open(table->item(row, 0)->data(Qt::UserRole).toString());
-    });
+    if (!rows.empty())
+        table->setCurrentCell(0, 0);
     layout->addWidget(table);
-    auto* note = new QLabel(QStringLiteral("Un dobre clic nun arquivo ábreo co programa do escritorio."));
+    const QString usage = QStringLiteral("Un dobre clic nun arquivo, ou Intro, ábreo co programa do escritorio.");
+    auto* note = new QLabel(usage);
+    note->setObjectName(QStringLiteral("nota"));
+    note->setWordWrap(true);
     layout->addWidget(note);
+
+    // A file that is not there is never handed to the desktop, which would say so in words of
+    // its own, or not at all: its row says why, and the note under the table repeats it.
+    const auto activate = [table, note, usage, open](const QModelIndex& index) {
+        QTableWidgetItem* name = table->item(index.row(), 0);
+        QTableWidgetItem* state = table->item(index.row(), 3);
+        if (!name || !state)
+            return;
+        const QString path = name->data(kPathRole).toString();
+        if (name->data(kThereRole).toBool()) {
+            if (QFileInfo(path).isFile()) {
+                note->setText(usage);
+                if (open)
+                    open(path);
+                return;
+            }
+            name->setData(kThereRole, false);
+            const QString gone = QStringLiteral("Xa non existe: borrouse ou cambiou de nome despois de abrir esta lista");
+            state->setText(QStringLiteral("⚠ ") + gone);
+            state->setToolTip(gone);
+        }
+        table->scrollToItem(state);
+        note->setText(QStringLiteral("Non se pode abrir «") + name->text() + QStringLiteral("»: ") + state->toolTip());
+    };
+    // A double click, or a single one where the desktop opens on one.
+    QObject::connect(table, &QAbstractItemView::activated, table, activate);
+    new TReturnOpens(table, activate);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     layout->addWidget(buttons);
     const QSize room = roomOnScreen(parent);
     dialog->resize(std::min(room.width(), 820), std::min(room.height(), 480));
+
+    // Last, once the rows stand: the pictures come in while the dialog is already open.
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        if (rows[static_cast<std::size_t>(r)].preview)
+            thumbnails->Load(r, rows[static_cast<std::size_t>(r)].path);
     return dialog;
 }
 
@@ -343,9 +488,52 @@ bool TQtDialogs::OpenWithDesktop(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-bool TQtDialogs::OpenUrl(const QString& url)
+void TQtDialogs::OpenUrl(const QString& url, QObject* context, std::function<void()> failed)
 {
+    const QPointer<QObject> guard(context);
+    const auto fail = [guard, failed = std::move(failed)] {
+        if (guard && failed)
+            QTimer::singleShot(0, guard.data(), failed);
+    };
     // Strict: the address comes encoded, and must reach the browser exactly as given.
     const QUrl address(url, QUrl::StrictMode);
-    return address.isValid() && QDesktopServices::openUrl(address);
+    if (!address.isValid()) {
+        fail();
+        return;
+    }
+    // xdg-open is what Qt runs here too, but Qt counts its start as success; its exit status
+    // is the one word on whether a browser came up.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        // Qt then tries the browsers it knows of ($BROWSER, firefox...), and can tell only
+        // whether one started.
+        if (!QDesktopServices::openUrl(address))
+            fail();
+        return;
+    }
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({address.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Not a child of the window, which would kill it on closing: the desktop's opener may be
+    // waiting on the browser it started. It goes once it ends, whenever that is.
+    auto watching = std::make_shared<bool>(true);
+    const auto ended = [process, watching, fail](bool success) {
+        if (*watching && !success)
+            fail();
+        *watching = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), [process] { delete process; });
+    };
+    QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus status) {
+        ended(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(false);
+    });
+    // An opener still running by then has started a browser and waits on it; how that browser
+    // ends one day says nothing of this address.
+    QTimer::singleShot(browserGrace, process, [watching] { *watching = false; });
+    process->start();
 }

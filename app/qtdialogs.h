@@ -35,7 +35,10 @@ void ConfigureSaveDialog(QFileDialog& qt, const TSaveDialog& dialog);
 // dialog of the same caption, icon and OK button whose text wraps and scrolls.
 std::unique_ptr<QDialog> MessageDialog(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon);
 
-// "Arquivos do xogo", as ShowGameFiles shows it; `open` is told of each row double-clicked.
+// "Arquivos do xogo", as ShowGameFiles shows it; `open` is told of each row double-clicked,
+// or on which Return is pressed, whose file is there. The rows' small pictures come in
+// afterwards; the table's property PendingThumbnailsProperty counts those still to come.
+inline constexpr char PendingThumbnailsProperty[] = "miniaturasPendentes";
 std::unique_ptr<QDialog> GameFilesDialog(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows,
                                          std::function<void(const QString& path)> open);
 
@@ -49,5 +52,9 @@ public:
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
     bool OpenWithDesktop(const QString& path) override;
-    bool OpenUrl(const QString& url) override;
+    void OpenUrl(const QString& url, QObject* context, std::function<void()> failed) override;
+
+    // How long the desktop's opener may take to fail: one still running by then is waiting
+    // on the browser it started.
+    int browserGrace = 10000; // milliseconds
 };

@@ -776,9 +776,13 @@ void TForm1::SpeedButton8Click()
                     TMessageIcon::Critical);
         return;
     }
-    if (!dialogs_.OpenUrl(url))
-        showMessage(QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url,
-                    TMessageIcon::Warning);
+    // The desktop's opener says only later whether a browser came up; the window goes on meanwhile.
+    dialogs_.OpenUrl(url, this, [this, url] {
+        if (docxml) // not once the window has closed
+            showMessage(QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url +
+                            QStringLiteral("\n\nQuelvor segue servindo o xogo nese enderezo ata que se peche."),
+                        TMessageIcon::Warning);
+    });
 }
 
 void TForm1::SpeedButton9Click()

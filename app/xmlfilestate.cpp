@@ -104,6 +104,7 @@ std::vector<TGameFileRow> GameFileRows(const TXMLFileCheck& check)
         row.state = state.text;
         row.problem = state.problem;
         row.path = q(e.entry);
+        row.there = e.findings.target == TEntryTarget::File;
         const std::optional<TMediaKind>& kind = e.findings.kind;
         row.preview = e.findings.target == TEntryTarget::File && !e.findings.notCarried && kind &&
                       (*kind == TMediaKind::JPEG || *kind == TMediaKind::PNG || *kind == TMediaKind::GIF);
@@ -120,6 +121,7 @@ std::vector<TGameFileRow> GameFileRows(const TXMLFileCheck& check)
         row.state = state.text;
         row.problem = state.problem;
         row.path = q(t.twin.dropped);
+        row.there = t.finding == TTwinFinding::Twin;
         rows.push_back(row);
     }
     std::stable_partition(rows.begin(), rows.end(), [](const TGameFileRow& row) { return row.problem; });

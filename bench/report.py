@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Turns a quelvor-bench JSON run into the tables of docs/performance.md.
 
-"""Turns one quelvor-bench JSON run into the tables of docs/performance.md: each reader's
+"""Turns one run of quelvor-bench (and of quelvor-window-bench) in JSON into the tables of docs/performance.md: each reader's
 throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
 then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list;
 last publishing as a zip against Info-ZIP's zip, with each one's peak memory."""
@@ -19,10 +19,11 @@ def median_runs(data):
     return [(b["name"], b) for b in data["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
 
 
-def main(path):
-    with open(path) as f:
-        data = json.load(f)
-    runs = median_runs(data)
+def main(paths):
+    runs = []
+    for path in paths:
+        with open(path) as f:
+            runs += median_runs(json.load(f))
     speed = defaultdict(dict)  # input -> reader -> bytes per second
     for name, b in runs:
         parts = name.split("/")
@@ -43,7 +44,7 @@ def main(path):
         print("\nThroughput per byte at 1 MB over that at 50 MB: "
               + ", ".join(f"{r} {small[r] / large[r]:.2f}" for r in ("quelvor", "pugixml") if r in small and r in large))
     for name, b in runs:
-        if name.startswith("create/") or name.startswith("medialist/"):
+        if name.startswith(("create/", "medialist/", "filesdialog/")):
             print(f"\n{name}: {b['real_time']:.1f} {b['time_unit']}", end="")
     print()
     publish = {name.split("/")[1]: b for name, b in runs if name.startswith("publish/")}
@@ -59,4 +60,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QTableWidget>
 #include <QTest>
 
 #include "formfixture.h"
@@ -124,14 +126,14 @@ TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
     const QString d = QString::fromStdString(Folder(QStringLiteral("xogo")));
     const std::vector<TGameFileRow> expected{
         {QStringLiteral("imaxes/none.png"), 6, QStringLiteral("imaxe"), QStringLiteral("Non existe"), true,
-         d + QStringLiteral("imaxes/none.png"), false},
+         d + QStringLiteral("imaxes/none.png"), false, false},
         {QStringLiteral("sons/voz.wav"), 3, QStringLiteral("son"),
          QStringLiteral("O motor non pode cargalo: é un son WAV; o motor só reproduce sons MP3"), true,
-         d + QStringLiteral("sons/voz.wav"), false},
+         d + QStringLiteral("sons/voz.wav"), false, true},
         {QStringLiteral("imaxes/gato.png"), 5, QStringLiteral("imaxe"), QStringLiteral("Presente"), false,
-         d + QStringLiteral("imaxes/gato.png"), true},
+         d + QStringLiteral("imaxes/gato.png"), true, true},
         {QStringLiteral("sons/ola.mp3"), 2, QStringLiteral("son"), QStringLiteral("Presente"), false,
-         d + QStringLiteral("sons/ola.mp3"), false},
+         d + QStringLiteral("sons/ola.mp3"), false, true},
     };
     EXPECT_EQ(rows, expected);
 }
@@ -230,6 +232,36 @@ TEST_F(FileStateTest, AMediumGoneSinceThePickIsMissingInTheDialogAndAfterABuild)
     Button("SpeedButton1")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u) << "the build names the missing sound";
     EXPECT_EQ(State("estadopreg"), QStringLiteral("2 arquivos: 1 non existe"));
+}
+
+// In the files dialog the window shows, Return opens the file of the row it is on, through the
+// desktop, and leaves the dialog open; on a file that is not there it opens nothing.
+TEST_F(FileStateTest, ReturnInTheFilesDialogOpensTheSelectedFile)
+{
+    pickQuestions("<xogo t='1'><intro son='sons/ola.mp3'/><preguntas><pregunta><imaxe>imaxes/none.png</imaxe>"
+                  "<imaxe>imaxes/gato.png</imaxe></pregunta></preguntas></xogo>");
+    const QString d = QString::fromStdString(Folder(QStringLiteral("xogo")));
+    std::vector<std::pair<QString, std::vector<QString>>> pressed; // the row's name, what was opened
+    dialogs.whileGameFilesShown = [&](QDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("taboa"));
+        ASSERT_NE(table, nullptr);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            dialogs.opened.clear();
+            table->setCurrentCell(row, 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            pressed.emplace_back(table->item(row, 0)->text(), dialogs.opened);
+        }
+    };
+    Button("estadopreg")->click();
+    const std::vector<std::pair<QString, std::vector<QString>>> expected{
+        {QStringLiteral("imaxes/none.png"), {}},
+        {QStringLiteral("imaxes/gato.png"), {d + QStringLiteral("imaxes/gato.png")}},
+        {QStringLiteral("sons/ola.mp3"), {d + QStringLiteral("sons/ola.mp3")}},
+    };
+    EXPECT_EQ(pressed, expected);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Closed while a reading is still to come in (an edit just noticed, the check of a large list

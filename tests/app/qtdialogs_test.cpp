@@ -306,40 +306,6 @@ TEST(QtMessageBoxTest, AReportTooLargeForTheScreenFitsAndScrolls)
     EXPECT_TRUE(qobject_cast<QMessageBox*>(box.get())->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
-// "Arquivos do xogo": a row for each entry, a small picture of each picture Qt can show, and a
-// double click that opens the file.
-TEST(GameFilesDialogTest, RowsPicturesAndADoubleClickThatOpens)
-{
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QString picture = tmp.path() + QStringLiteral("/gato.png");
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture));
-    const std::vector<TGameFileRow> rows{
-        {QStringLiteral("imaxes/none.png"), 6, QStringLiteral("imaxe"), QStringLiteral("Non existe"), true,
-         tmp.path() + QStringLiteral("/none.png"), false},
-        {QStringLiteral("gato.png"), 5, QStringLiteral("imaxe"), QStringLiteral("Presente"), false, picture, true},
-    };
-    std::vector<QString> opened;
-    const std::unique_ptr<QDialog> dialog = GameFilesDialog(nullptr, QStringLiteral("Arquivos do xogo: p.xml"), rows,
-                                                            [&](const QString& path) { opened.push_back(path); });
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Arquivos do xogo: p.xml"));
-    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("taboa"));
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("imaxes/none.png"));
-    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("6"));
-    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("imaxe"));
-    // A problem and a file that is fine are told apart by a sign, not by colour alone.
-    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("⚠ Non existe"));
-    EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("✓ Presente"));
-    EXPECT_TRUE(table->item(0, 0)->icon().isNull());
-    EXPECT_FALSE(table->item(1, 0)->icon().isNull());
-    emit table->cellDoubleClicked(1, 2);
-    EXPECT_EQ(opened, std::vector<QString>{picture});
-}
-
 TEST(QtDialogSetupTest, SaveDialogOffersTheKindsOfPackageBesideTheGame)
 {
     QTemporaryDir tmp;

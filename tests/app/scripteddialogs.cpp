@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 namespace {
 
 // A dialog shown without a scripted answer is a test that does not know what it runs.
@@ -55,10 +57,13 @@ bool TScriptedDialogs::OpenWithDesktop(const QString& path)
     return true;
 }
 
-bool TScriptedDialogs::OpenUrl(const QString& url)
+void TScriptedDialogs::OpenUrl(const QString& url, QObject* context, std::function<void()> failed)
 {
     urls.push_back(url);
-    return browserStarts;
+    if (realBrowser)
+        real.OpenUrl(url, context, std::move(failed));
+    else if (!browserStarts)
+        QTimer::singleShot(0, context, std::move(failed));
 }
 
 bool TScriptedDialogs::Execute(TSaveDialog& dialog, QWidget*)
@@ -72,9 +77,15 @@ bool TScriptedDialogs::Execute(TSaveDialog& dialog, QWidget*)
     return true;
 }
 
-void TScriptedDialogs::ShowGameFiles(QWidget*, const QString& title, const std::vector<TGameFileRow>& rows)
+void TScriptedDialogs::ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows)
 {
     gameFiles.push_back({title, rows});
+    if (!whileGameFilesShown)
+        return;
+    const std::unique_ptr<QDialog> dialog =
+        GameFilesDialog(parent, title, rows, [this](const QString& path) { OpenWithDesktop(path); });
+    dialog->show();
+    whileGameFilesShown(*dialog);
 }
 
 namespace {

@@ -11,9 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include <QDialog>
 #include <QString>
 
 #include "dialogs.h"
+#include "qtdialogs.h"
 
 class TScriptedDialogs : public TDialogs {
 public:
@@ -48,6 +50,9 @@ public:
         std::vector<TGameFileRow> rows;
     };
     std::vector<GameFiles> gameFiles;
+    // Given, when set, the real "Arquivos do xogo" dialog of each ShowGameFiles, shown; the
+    // files it opens reach OpenWithDesktop.
+    std::function<void(QDialog&)> whileGameFilesShown;
     struct Progress {
         QString title;
         QString label;
@@ -55,9 +60,13 @@ public:
         bool cancelled = false;
     };
     std::vector<std::shared_ptr<Progress>> progress;
-    // Addresses given to the browser, and whether the browser starts.
+    // Addresses given to the browser, and whether the browser starts; one that does not is
+    // told later, as the desktop's opener fails after it started. With realBrowser, the
+    // address goes to the desktop's opener as the program hands it (TQtDialogs).
     std::vector<QString> urls;
     bool browserStarts = true;
+    bool realBrowser = false;
+    TQtDialogs real;
 
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
@@ -67,5 +76,5 @@ public:
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
     bool OpenWithDesktop(const QString& path) override;
-    bool OpenUrl(const QString& url) override;
+    void OpenUrl(const QString& url, QObject* context, std::function<void()> failed) override;
 };

@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <QTest>
+#include <QTimer>
+
+#include "desktopopener.h"
 #include "formfixture.h"
 #include "playerfiles.h"
 #include "playerpage.h"
@@ -240,6 +244,7 @@ TEST_F(TryGameTest, FailuresAreShownAndTheButtonWorksOnceMended)
         dialogs.urls.clear();
         c.spoil();
         Button("SpeedButton8")->click();
+        QCoreApplication::processEvents(); // a browser that does not start is told later
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
         EXPECT_EQ(dialogs.messages[0].icon, c.icon);
@@ -256,24 +261,71 @@ TEST_F(TryGameTest, FailuresAreShownAndTheButtonWorksOnceMended)
     }
 }
 
-// With no browser to start, the window says so in Galician with the address to copy, and the
-// game goes on being served at it until the window closes.
-TEST_F(TryGameTest, WithoutABrowserTheAddressIsShownAndServed)
+// The desktop's opener starts and then fails, as xdg-open does with no browser or no desktop.
+// The window goes on while it runs; then it says so in Galician with the address to copy, and
+// the game goes on being served at it until the window closes.
+TEST_F(TryGameTest, WhenNoBrowserComesUpTheAddressIsShownAndServed)
 {
     PutPlayerBesideTheProgram();
     MakeGame(destination, QStringLiteral("xogo.html"));
-    dialogs.browserStarts = false;
+    const TDesktopOpener opener(Path(QStringLiteral("bin")), TDesktopOpener::WaitForGoThenExit(3));
+    dialogs.realBrowser = true;
     const QString url = Try();
     const int port = PortOf(url);
     ASSERT_GT(port, 0) << url.toStdString();
+
+    // The press is over while the opener still runs: the window takes its events meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Address() == url; }, 5000)) << opener.Address().toStdString();
+    EXPECT_FALSE(opener.Ended());
+    bool ticked = false;
+    QTimer::singleShot(0, form.get(), [&] { ticked = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }, 1000));
+    Line("Edit4")->setFocus();
+    QTest::keyClicks(Line("Edit4"), QStringLiteral("x"));
+    EXPECT_EQ(Line("Edit4")->text(), QStringLiteral("xogo.htmlx"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
+
+    int servedWhileShown = 0;
+    dialogs.whileMessageShown = [&](const TScriptedDialogs::Message&) {
+        servedWhileShown = RawRequest(port, "GET", "/xogo.html").status;
+    };
+    opener.Go();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 10000));
     ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("vimbrasto"));
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url);
+              QStringLiteral("Non se puido abrir o navegador. O xogo pódese probar neste enderezo:\n") + url +
+                  QStringLiteral("\n\nQuelvor segue servindo o xogo nese enderezo ata que se peche."));
+    EXPECT_EQ(servedWhileShown, 200);
     EXPECT_EQ(RawRequest(port, "GET", "/xogo.html").status, 200);
     EXPECT_EQ(RawRequest(port, "GET", "/ruffle/ruffle.js").status, 200);
     form->close();
     form.reset();
     EXPECT_FALSE(Connects("127.0.0.1", port));
+}
+
+// An opener that ends well has opened the browser: nothing to say. One that fails after the
+// window has closed finds nothing to tell.
+TEST_F(TryGameTest, AnOpenerThatEndsWellOrTooLateSaysNothing)
+{
+    PutPlayerBesideTheProgram();
+    dialogs.realBrowser = true;
+    for (const int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        form = std::make_unique<TForm1>(dialogs, programDir);
+        MakeGame(destination, QStringLiteral("xogo.html"));
+        const TDesktopOpener opener(Path(QStringLiteral("bin%1").arg(status)), TDesktopOpener::WaitForGoThenExit(status));
+        const QString url = Try();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Address() == url; }, 5000));
+        if (status != 0)
+            form->close();
+        opener.Go();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opener.Ended(); }, 10000));
+        QTest::qWait(300); // the opener's end reaches the window
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    }
 }
 
 TEST_F(TryGameTest, TheCheckBoxPublishesThePlayerWithTheGame)
