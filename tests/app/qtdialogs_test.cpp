@@ -181,7 +181,7 @@ TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
     TSelectDirectoryDialog folder;
     TColorDialog colour;
     TSaveDialog save{QStringLiteral("Publicar o xogo"), {QStringLiteral("Paquete SCORM para a aula virtual (*.zip)")},
-                     QString(), QString(), QStringLiteral("xogo.zip")};
+                     QString(), QString(), QStringLiteral("xogo.zip"), {}};
     struct TCase {
         const char* what;
         std::function<void()> show;
@@ -313,7 +313,7 @@ TEST(QtDialogSetupTest, SaveDialogOffersTheKindsOfPackageBesideTheGame)
     const QStringList filters{QStringLiteral("Paquete SCORM para a aula virtual (*.zip)"),
                               QStringLiteral("Arquivo zip para un servidor web (*.zip)")};
     const TSaveDialog component{QStringLiteral("Publicar o xogo"), filters, filters[1], tmp.path(),
-                                QStringLiteral("animais.zip")};
+                                QStringLiteral("animais.zip"), {}};
     QFileDialog qt;
     ConfigureSaveDialog(qt, component);
     EXPECT_EQ(qt.acceptMode(), QFileDialog::AcceptSave);
