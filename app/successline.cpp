@@ -1,3 +1,5 @@
+// The success line's words and when it shows: after a complete build or a complete package.
+
 #include "successline.h"
 
 #include <QDir>

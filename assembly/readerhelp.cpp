@@ -1,3 +1,5 @@
+// The table of what each of the reader's messages means and what to change, in Galician and English.
+
 #include "readerhelp.h"
 
 #include <optional>

@@ -39,21 +39,30 @@ bool outsideByName(const std::string& entry, const std::string& xmlFolder)
 
 // Whether the open file lies outside `xmlFolder` on the disk: a link inside the folder may
 // lead anywhere. Judged from the descriptor, so that the file judged is the file copied,
-// whatever the name is given to meanwhile; one whose place cannot be told counts as outside.
+// whatever the name is given to meanwhile; a file, or an XML file's folder, whose place cannot
+// be told (renamed away mid-run) counts as outside.
 bool leadsOutside(const TExaminedFile& file, const std::string& xmlFolder)
 {
     std::error_code folderError;
     const fs::path realFolder = fs::canonical(absoluteFolder(xmlFolder), folderError);
     const std::optional<std::string> realFile = file.RealPath();
-    return !folderError && (!realFile || !startsWith(realFolder, fs::path(*realFile)));
+    return folderError || !realFile || !startsWith(realFolder, fs::path(*realFile));
 }
 
-// Trailing blanks dropped: an editor or a file manager easily leaves one.
-std::string_view withoutTrailingBlanks(std::string_view name)
+// The name without blanks at the end of its stem or of the whole: a save dialog or a file
+// manager easily leaves one there ("gato .png", "gato.png ").
+std::string withoutTrailingBlanks(std::string_view name)
 {
-    while (!name.empty() && name.back() == ' ')
-        name.remove_suffix(1);
-    return name;
+    const auto trimmed = [](std::string_view text) {
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    };
+    name = trimmed(name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::string(name);
+    return std::string(trimmed(name.substr(0, dot))) + std::string(name.substr(dot));
 }
 
 // The first file, in name order, of the folder `entry` would lie in, whose name the author

@@ -142,12 +142,29 @@ TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
 // which file of its folder the author surely meant; so does a build's report.
 TEST_F(FileStateTest, ANearMissSaysWhatTheFolderHas)
 {
-    pickQuestions("<xogo t='1'>\n<preguntas><pregunta>\n<imaxe>imaxes/Gato.png</imaxe>\n</pregunta></preguntas></xogo>\n");
-    const std::vector<TGameFileRow> rows = FilesShownBy("estadopreg");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].state, QStringLiteral("Non existe; no cartafol hai «gato.png»"));
-    EXPECT_TRUE(rows[0].problem);
-    EXPECT_EQ(State("estadopreg"), QStringLiteral("1 arquivo: 1 non existe"));
+    const struct {
+        const char* onDisk; // in the questions file's folder imaxes/, beside gato.png
+        const char* named;
+        const char* state;
+    } cases[] = {
+        {nullptr, "Gato.png", "Non existe; no cartafol hai «gato.png»"},
+        {"a\xCC\x81rbore.png", "\xC3\xA1rbore.png", "Non existe; no cartafol hai «a\xCC\x81rbore.png»"},
+        {"can .png", "can.png", "Non existe; no cartafol hai «can .png»"},
+        {"porco.png ", "porco.png", "Non existe; no cartafol hai «porco.png »"},
+        {nullptr, "ningures.png", "Non existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        if (c.onDisk)
+            Write(QStringLiteral("xogo/imaxes/") + QString::fromUtf8(c.onDisk), Media("png", "outra"));
+        pickQuestions(QByteArray("<xogo t='1'>\n<preguntas><pregunta>\n<imaxe>imaxes/") + c.named +
+                      "</imaxe>\n</pregunta></preguntas></xogo>\n");
+        const std::vector<TGameFileRow> rows = FilesShownBy("estadopreg");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].state, QString::fromUtf8(c.state));
+        EXPECT_TRUE(rows[0].problem);
+        EXPECT_EQ(State("estadopreg"), QStringLiteral("1 arquivo: 1 non existe"));
+    }
 
     TGameReport report;
     report.missing.push_back(Folder(QStringLiteral("xogo")) + "imaxes/Gato.png");

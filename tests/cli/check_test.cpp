@@ -182,6 +182,7 @@ TEST(CliCheck, NearMissesSayWhatTheFolderHas)
         {"gato.png", "Gato.png"},
         {"a\xCC\x81rbore.png", "\xC3\xA1rbore.png"},
         {"gato.png ", "gato.png"},
+        {"can .png", "can.png"},
         {"Castelo.PNG", "castelo.png"},
     };
     for (const auto& c : cases) {

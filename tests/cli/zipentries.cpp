@@ -1,3 +1,5 @@
+// Reading every entry of a package back with libzip, its CRC checked as an unpacker checks it.
+
 #include "zipentries.h"
 
 #include <zip.h>

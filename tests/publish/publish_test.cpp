@@ -388,6 +388,11 @@ TEST(ZipWriter, AnEntryIsTheFileExaminedOrNamedAsChanged)
     WriteTestFile(folder / "cambia.png", picture);
     WriteTestFile(folder / "segredo", "SECRET");
     auto kept = std::make_shared<TExaminedFile>(folder / "foto.png");
+    // Deleted once examined, as a teacher tidying the folder might while it is packed: what was
+    // opened is packed whole, and nothing blames the package.
+    WriteTestFile(folder / "apagada.png", picture);
+    auto deleted = std::make_shared<TExaminedFile>(folder / "apagada.png");
+    fs::remove(folder / "apagada.png");
     auto changing = std::make_shared<TExaminedFile>(folder / "cambia.png");
     fs::rename(folder / "foto.png", folder / "vella.png");
     fs::create_symlink(folder / "segredo", folder / "foto.png");
@@ -395,6 +400,7 @@ TEST(ZipWriter, AnEntryIsTheFileExaminedOrNamedAsChanged)
         TWholeFileWriter out(folder / "x.zip");
         TZipWriter zip(out.Descriptor());
         EXPECT_TRUE(zip.AddFile("foto.png", kept, false));
+        EXPECT_TRUE(zip.AddFile("apagada.png", deleted, false));
         if (withChanging) {
             EXPECT_TRUE(zip.AddFile("cambia.png", changing, false));
         }
@@ -416,8 +422,9 @@ TEST(ZipWriter, AnEntryIsTheFileExaminedOrNamedAsChanged)
     ASSERT_TRUE(again);
     EXPECT_TRUE(none.empty());
     const std::vector<TZipEntry> zip = readZip(folder / "x.zip");
-    ASSERT_EQ(zip.size(), 1u);
-    EXPECT_EQ(zip[0].bytes, picture);
+    ASSERT_EQ(zip.size(), 2u);
+    for (const TZipEntry& entry : zip)
+        EXPECT_EQ(entry.bytes, picture) << entry.name;
 }
 
 TEST(ScormManifest, AddressesAndTitlesHoldAnyName)
