@@ -53,11 +53,14 @@ const char* const kUsage =
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
     "     them; a copy failed; an XML file that did not load or has another root; a questions\n"
     "     root without attributes that names media; a name that is a folder; a name differing\n"
-    "     only in letter case from another; a copy replaced by a namesake; media the engine\n"
-    "     cannot load; a name the web cannot ask for); publish: a package written, but the game\n"
-    "     lacks a file, or left one of its files out (a link leading out of the game folder, no\n"
-    "     regular file, a name that is not UTF-8), the page hands the engine an XML file outside\n"
-    "     the game folder, or a name the web cannot ask for\n";
+    "     only in letter case or Unicode form from another; a copy replaced by a namesake; a\n"
+    "     file that changed while it was copied; media the engine cannot load; a name the web\n"
+    "     cannot ask for or with a control character); publish: a package written, but the\n"
+    "     game lacks a file, or left one of its files out (a link leading out of the game\n"
+    "     folder, a media folder that is a link to another, no regular file, a file that cannot\n"
+    "     be read or changed while it was read, a name that is not UTF-8 or holds a control\n"
+    "     character), the page hands the engine an XML file outside the game folder, or a name\n"
+    "     the web cannot ask for\n";
 
 int usageError(const std::string& problem)
 {
