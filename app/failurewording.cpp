@@ -140,7 +140,14 @@ QString GalicianMissingInput(TGameInput input)
 QString GalicianPublishError(const EPublishError& error)
 {
     switch (error.Fault()) {
-    case TPublishFault::NoPage: return QStringLiteral("non se atopa a páxina do xogo no seu cartafol.");
+    case TPublishFault::NoPage:
+        // Found but not taken (a pipe, unreadable, written meanwhile): the reason says which.
+        if (error.Reason().kind != TFailureKind::System || error.Reason().error != 0)
+            return QStringLiteral("non se puido ler a páxina do xogo (") + GalicianReason(error.Reason()) +
+                   QStringLiteral(").");
+        return QStringLiteral("non se atopa a páxina do xogo no seu cartafol.");
+    case TPublishFault::PageOutside:
+        return QStringLiteral("a páxina do xogo é unha ligazón que leva fóra do cartafol do xogo; non se leu.");
     case TPublishFault::PageTooLarge:
         return QStringLiteral("a páxina do xogo é demasiado grande para ser a páxina que o inicia (máis de %1 MB).")
             .arg(MaxPageBytes >> 20);

@@ -108,6 +108,9 @@ TEntryState EntryState(const TMediaEntryCheck& entry)
     }
     if (!f.unloadable.empty())
         return {QStringLiteral("O motor non pode cargalo: ") + UnloadableWhy(f.unloadable.front(), *f.kind), true};
+    if (f.web == ControlCharacterName)
+        return {QStringLiteral("O nome leva un carácter de control, que un arquivo zip non pode levar: cámbielle o nome"),
+                true};
     if (f.web)
         return {QStringLiteral("Un navegador non o pode pedir a un servidor web: ") + WebWhy(*f.web) +
                     QStringLiteral("; cámbielle o nome"),

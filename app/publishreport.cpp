@@ -62,6 +62,15 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
         listAll(lines,
                 QStringLiteral("Deixáronse fóra estes cartafoles de arquivos, que son ligazóns a outro cartafol do xogo:"),
                 report.folderLinks);
+        if (!report.twins.empty()) {
+            lines << QString()
+                  << QStringLiteral("Deixáronse fóra estes arquivos, porque o seu nome só se diferencia do doutro que "
+                                    "tamén nomea o arquivo XML nas maiúsculas e minúsculas ou na forma Unicode; unha "
+                                    "memoria USB, Windows ou macOS tómanos por un só:");
+            for (const auto& [name, kept] : report.twins)
+                lines << QStringLiteral("  ") + QString::fromStdString(name) + QStringLiteral(" (como ") +
+                             QString::fromStdString(kept) + QLatin1Char(')');
+        }
         listAll(lines,
                 QStringLiteral("A páxina do xogo dálle ao motor estes arquivos XML, que quedan fóra do cartafol do xogo; "
                                "non se levaron ao paquete:"),

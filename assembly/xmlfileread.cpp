@@ -3,6 +3,7 @@
 #include "xmlfileread.h"
 
 #include <functional>
+#include <new>
 
 #include "examinedfile.h"
 
@@ -19,6 +20,16 @@ bool startsAsUtf16(std::string_view head)
            (at(0) == 0 && at(1) == '<');
 }
 
+TXMLRead utf16Read()
+{
+    TXMLRead read;
+    read.outcome = TXMLPickOutcome::NotLoaded;
+    read.error = "the file is UTF-16 text, which the reader does not take: save it as UTF-8";
+    read.fileError = true;
+    read.trouble = TXMLRead::TTrouble::Utf16;
+    return read;
+}
+
 // Loads with `load`, then goes on as ReadXMLFile says; `utf16` tells whether the text is UTF-16,
 // asked only when the reader refused it.
 TXMLRead readWith(TXMLDoc& doc, const std::function<void()>& load, const std::function<bool()>& utf16,
@@ -31,12 +42,8 @@ TXMLRead readWith(TXMLDoc& doc, const std::function<void()>& load, const std::fu
     } catch (const EXMLException& e) {
         // The reader takes UTF-8 alone: a UTF-16 file fails at its first byte, for a reason
         // that tells its author nothing.
-        if (utf16()) {
-            read.error = "the file is UTF-16 text, which the reader does not take: save it as UTF-8";
-            read.fileError = true;
-            read.trouble = TXMLRead::TTrouble::Utf16;
-            return read;
-        }
+        if (utf16())
+            return utf16Read();
         read.error = e.what();
         read.line = doc.Line();
         read.openedName = e.OpenedName();
@@ -51,7 +58,16 @@ TXMLRead readWith(TXMLDoc& doc, const std::function<void()>& load, const std::fu
         read.error = e.what();
         read.fileError = true;
         return read;
+    } catch (const std::bad_alloc&) {
+        // A file within the reader's limit whose tree does not fit in the memory this run has.
+        read.error = "the file is too large for the memory the reader has here";
+        read.fileError = true;
+        read.trouble = TXMLRead::TTrouble::TooLarge;
+        return read;
     }
+    // A UTF-16 file that starts with a zero byte reads as no text at all.
+    if (doc.Nodes().Count() == 0 && utf16())
+        return utf16Read();
 
     if (!kind)
         kind = KindOf(doc);

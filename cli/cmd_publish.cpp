@@ -58,7 +58,9 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
     std::string page;
     if (positional.size() == 2) {
         page = positional[1];
-        if (page.find('/') != std::string::npos || !fs::is_regular_file(fs::path(folder) / page, ec))
+        // Whatever stands there is publishing's to judge (a link out, a pipe): only nothing is
+        // a usage error.
+        if (page.find('/') != std::string::npos || !fs::exists(fs::symlink_status(fs::path(folder) / page, ec)))
             return usage(err, "no page " + Quote(page) + " in " + Quote(folder));
     } else {
         // As play chooses: the one page there is, or name one.
@@ -99,6 +101,8 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
         out << "left out " << Quote(name) << ": its name holds a control character, which a zip cannot hold\n";
     for (const std::string& name : report.folderLinks)
         out << "left out " << Quote(name) << ": a link to another folder of the game\n";
+    for (const auto& [name, kept] : report.twins)
+        out << "left out " << Quote(name) << ": " << TwinWhy({kept, name}) << ", which the XML file also names\n";
     for (const std::string& name : report.outsideNames)
         out << "outside " << Quote(name) << ": the page hands the engine an XML file outside the game folder; not followed\n";
     for (const TPublishWebName& name : report.webNames)

@@ -86,8 +86,7 @@ public:
         refusePackageInGame();
         prefix_ = inputs_.kind == TPackageKind::Zip ? game.baseName + "/" : std::string();
 
-        if (!pageLeftOut_)
-            addBytes(inputs_.page, pageForPackage(pageBytes), true);
+        addBytes(inputs_.page, pageForPackage(pageBytes), true);
         addGameFile(EngineFileName, TWanted::Named);
         // The XML files first: a hidden file that one of them names is the game's.
         checkXML(game.questionsCopy, game.questionsOutside, TXMLFileKind::Questions);
@@ -110,28 +109,38 @@ private:
     {
         if (inputs_.page.empty() || inputs_.page.find('/') != std::string::npos)
             throw EPublishError(TPublishFault::NoPage, "No page \"" + inputs_.page + "\" in \"" + folder_.string() + "\"");
-        TExaminedFile page((folder_ / inputs_.page).string());
-        if (page.Kind() != TFileKind::Regular)
-            throw EPublishError(TPublishFault::NoPage, "No page \"" + inputs_.page + "\" in \"" + folder_.string() + "\"");
-        if (static_cast<std::uintmax_t>(page.Status().st_size) > MaxPageBytes)
-            throw EPublishError(TPublishFault::PageTooLarge, "The page \"" + inputs_.page + "\" in \"" + folder_.string() +
-                                                           "\" is larger than a launch page can be (" +
-                                                           std::to_string(MaxPageBytes >> 20) + " MB)");
-        // Read all the same, to know the game it starts: nothing of it goes in.
-        if (!insideGame(page)) {
-            pageLeftOut_ = true;
-            report_.linksOutside.push_back(page.Path());
+        const fs::path path = folder_ / inputs_.page;
+        const std::string where = "\"" + inputs_.page + "\" in \"" + folder_.string() + "\"";
+        TExaminedFile page(path.string());
+        // The page says which files make the game: one that lies outside it (a link to
+        // someone's file, to /proc or /dev) is not read at all.
+        const bool outside = page.Kind() == TFileKind::Regular ? !insideGame(page)
+                             : page.Kind() == TFileKind::Missing ? false
+                                                                 : leadsOut(path);
+        if (outside)
+            throw EPublishError(TPublishFault::PageOutside,
+                                "The page " + where + " is a symbolic link that leads outside the game folder: it is not read");
+        switch (page.Kind()) {
+        case TFileKind::Regular: break;
+        case TFileKind::Other:
+            throw EPublishError(TPublishFault::NoPage, "The page " + where + " is not a regular file",
+                                Reason(TFailureKind::NotRegularFile));
+        case TFileKind::Unreadable:
+            throw EPublishError(TPublishFault::NoPage, "Cannot read the page " + where, ReasonFromError(page.Error()));
+        case TFileKind::Missing:
+        case TFileKind::Folder: throw EPublishError(TPublishFault::NoPage, "No page " + where);
         }
+        if (static_cast<std::uintmax_t>(page.Status().st_size) > MaxPageBytes)
+            throw EPublishError(TPublishFault::PageTooLarge, "The page " + where + " is larger than a launch page can be (" +
+                                                                 std::to_string(MaxPageBytes >> 20) + " MB)");
         std::string bytes(static_cast<std::size_t>(page.Status().st_size), '\0');
         const long got = page.ReadAt(0, bytes.data(), bytes.size());
         if (got < 0)
-            throw EPublishError(TPublishFault::NoPage, "Cannot read the page \"" + page.Path() + "\"",
-                                ReasonFromError(page.Error()));
+            throw EPublishError(TPublishFault::NoPage, "Cannot read the page " + where, ReasonFromError(page.Error()));
         bytes.resize(static_cast<std::size_t>(got));
-        if (!pageLeftOut_ && page.ChangedSinceExamined()) {
-            pageLeftOut_ = true;
-            report_.changed.push_back(page.Path());
-        }
+        if (page.ChangedSinceExamined() || got != page.Status().st_size)
+            throw EPublishError(TPublishFault::NoPage, "The page " + where + " changed while it was read; publish again",
+                                Reason(TFailureKind::ChangedWhileRead));
         return bytes;
     }
 
@@ -249,6 +258,10 @@ private:
     std::shared_ptr<TExaminedFile> examineGameFile(const std::string& relative, TWanted wanted)
     {
         const fs::path path = folder_ / relative;
+        // Each file is judged, and what keeps it out said, once: an XML copy is met again in
+        // its media folder.
+        if (!judged_.insert(fs::path(relative).generic_string()).second)
+            return nullptr;
         auto file = std::make_shared<TExaminedFile>(path.string());
         // Nothing is read of a file that is not open: where it leads is told by its name.
         const auto linkOut = [&] {
@@ -261,9 +274,8 @@ private:
         switch (file->Kind()) {
         case TFileKind::Regular: break;
         case TFileKind::Missing:
-            if (fs::is_symlink(fs::symlink_status(path, ec))) // a link that leads nowhere
-                report_.linksOutside.push_back(path.string());
-            else if (wanted == TWanted::Named)
+            // A link that leads nowhere is as missing as no file: nothing of it can be read.
+            if (wanted == TWanted::Named || fs::is_symlink(fs::symlink_status(path, ec)))
                 missing(path.string());
             return nullptr;
         case TFileKind::Folder:
@@ -415,7 +427,11 @@ private:
             if (entries_.count(prefix_ + name) > 0 || mediaFolders_.count(name) > 0)
                 continue; // an XML file, taken already; a media folder of its own
             std::error_code statusError;
-            if (fs::is_directory(fs::symlink_status(child, statusError)))
+            if (const auto twin = twins_.find(name); twin != twins_.end()) {
+                // Named, but one file with the spelling kept to a stick, Windows or macOS.
+                if (twin->second != child.string())
+                    report_.twins.push_back({child.string(), twin->second});
+            } else if (fs::is_directory(fs::symlink_status(child, statusError)))
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Folder});
             else if (IsTemporaryName(fileName))
                 report_.leftOut.push_back({child.string(), TLeftOutKind::Temporary});
@@ -489,6 +505,9 @@ private:
             entries_[name] = std::move(entry);
         }
         std::error_code ec;
+        for (const TCaseTwin& twin : list.CaseTwins())
+            twins_[(fs::path(copy).parent_path() / ExtractFileName(twin.dropped, TPathRules::Posix())).generic_string()] =
+                (folder_ / fs::path(copy).parent_path() / ExtractFileName(twin.kept, TPathRules::Posix())).string();
         for (const std::string& entry : list) {
             const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
             const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
@@ -510,17 +529,28 @@ private:
         TEntry folder;
         folder.folder = true;
         entries_[prefix_ + PlayerFolderName + "/"] = folder;
-        for (const std::string& file : PlayerFiles(player)) {
-            const std::string fileName = fs::path(file).filename().string();
-            const std::string name = std::string(PlayerFolderName) + "/" + fileName;
-            // The game's own player is a part of the game like any other, from whoever made it.
-            if (!beside) {
+        if (!beside) {
+            // The game's own player is a part of the game like any other, from whoever made it:
+            // whatever its folder holds is judged and, when kept out, named.
+            std::error_code ec;
+            std::vector<fs::path> children;
+            for (fs::directory_iterator it(player, ec), end; !ec && it != end; it.increment(ec))
+                children.push_back(it->path());
+            std::sort(children.begin(), children.end());
+            for (const fs::path& child : children) {
+                const std::string fileName = child.filename().string();
+                std::error_code statusError;
                 if (fileName.front() == '.')
-                    report_.leftOut.push_back({file, TLeftOutKind::Hidden});
+                    report_.leftOut.push_back({child.string(), TLeftOutKind::Hidden});
+                else if (fs::is_directory(fs::symlink_status(child, statusError)))
+                    report_.leftOut.push_back({child.string(), TLeftOutKind::Folder});
                 else
-                    addGameFile(name, TWanted::Listed);
-                continue;
+                    addGameFile(std::string(PlayerFolderName) + "/" + fileName, TWanted::Listed);
             }
+            return;
+        }
+        for (const std::string& file : PlayerFiles(player)) {
+            const std::string name = std::string(PlayerFolderName) + "/" + fs::path(file).filename().string();
             TEntry entry;
             entry.file = std::make_shared<TExaminedFile>(file);
             if (entry.file->Kind() != TFileKind::Regular)
@@ -646,8 +676,11 @@ private:
     std::string prefix_;
     std::map<std::string, TEntry> entries_; // by name in the package, in its order
     std::optional<std::string> scormTitle_; // a SCORM package's title, for its manifest
+    std::set<std::string> judged_;          // the game's files examined, by their names in it
+    // Spellings an XML copy names that differ from another it names only in letter case or
+    // Unicode form, by their names in the game, with the spelling kept.
+    std::map<std::string, std::string> twins_;
     std::string title_;                     // the game's name as its questions file gives it
-    bool pageLeftOut_ = false;
     std::set<TFileIdentity> sources_;
     // The media the XML files name, by their names in the game folder, letter case ignored as
     // the media lists ignore it (a stick keeps a name in the case it was first given).
@@ -675,7 +708,7 @@ bool PublishComplete(const TPublishReport& report)
     return report.missing.empty() && report.unreadXML.empty() && report.linksOutside.empty() &&
            report.badNames.empty() && report.notFiles.empty() && report.outsideNames.empty() && report.webNames.empty() &&
            report.unreadable.empty() && report.controlNames.empty() && report.changed.empty() &&
-           report.folderLinks.empty();
+           report.folderLinks.empty() && report.twins.empty();
 }
 
 void Publish(const TPublishInputs& inputs, TPublishReport& report, const TPublishProgress& progress)

@@ -88,6 +88,9 @@ struct TPublishReport {
     std::vector<std::string> changed;
     // Media folders that are links to another folder of the game: left out.
     std::vector<std::string> folderLinks;
+    // Files an XML copy names whose names differ from another it names only in letter case or
+    // Unicode form: one file to a stick, Windows or macOS, so left out, with the one kept.
+    std::vector<std::pair<std::string, std::string>> twins;
     // XML file names the page hands the engine that would lead out of the game folder, as the
     // page gives them: never followed, so neither they nor their media go in.
     std::vector<std::string> outsideNames;
@@ -107,6 +110,7 @@ inline constexpr std::uintmax_t MaxPageBytes = 16 * 1024 * 1024;
 enum class TPublishFault {
     NoPage,          // the page is no file of the game folder
     PageTooLarge,    // the page is larger than a launch page can be
+    PageOutside,     // the page is a link that leads outside the game folder: not read
     NotAGame,        // the page hands the engine no XML files: it starts no game
     PackageInGame,   // the package would be part of the game it holds
     NotAPackage,     // something stands at the package's path that is no earlier package: not replaced

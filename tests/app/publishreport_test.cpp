@@ -86,7 +86,7 @@ TEST(PublishReportTest, EveryRefusalInGalician)
 
     // No fault falls back to the English of what().
     for (const TPublishFault fault :
-         {TPublishFault::NoPage, TPublishFault::PageTooLarge, TPublishFault::NotAGame, TPublishFault::PackageInGame, TPublishFault::NotAPackage,
+         {TPublishFault::NoPage, TPublishFault::PageTooLarge, TPublishFault::PageOutside, TPublishFault::NotAGame, TPublishFault::PackageInGame, TPublishFault::NotAPackage,
           TPublishFault::EntryOutside, TPublishFault::NoPlayer, TPublishFault::NoScormFiles, TPublishFault::WriteFailed,
           TPublishFault::Cancelled}) {
         const EPublishError error(fault, "English");

@@ -172,14 +172,12 @@ TEST(TamperPublish, EachTamperedFileIsLeftOutAndNamed)
         {"a licence of the game's player linked, relatively, out of the game",
          [](const fs::path& game, const fs::path&) { fs::create_symlink("../../secreto/id_rsa", game / "ruffle/LICENSE_MIT2"); },
          "ruffle/LICENSE_MIT2", "ruffle/LICENSE_MIT2", linkOut, false},
-        {"the page a link to a page beside the game",
-         [](const fs::path& game, const fs::path& secret) {
-             std::ofstream(game.parent_path() / "xogo.html", std::ios::binary)
-                 << ReadFile(game / "xogo.html") << "<!-- " << ReadFile(secret) << " -->\n";
-             fs::remove(game / "xogo.html");
-             fs::create_symlink("../xogo.html", game / "xogo.html");
-         },
-         "xogo.html", "xogo.html", linkOut},
+        {"a script of the game's player linked to a device",
+         [](const fs::path& game, const fs::path&) { fs::create_symlink("/dev/zero", game / "ruffle/zero.js"); },
+         "ruffle/zero.js", "ruffle/zero.js", linkOut, false},
+        {"a named pipe in the game's player",
+         [](const fs::path& game, const fs::path&) { ASSERT_EQ(::mkfifo((game / "ruffle/fifo.js").c_str(), 0644), 0); },
+         "ruffle/fifo.js", "ruffle/fifo.js", "not a regular file", false},
         {"the engine a link to a private file",
          [](const fs::path& game, const fs::path& secret) {
              fs::remove(game / "vetrolo.swf");
@@ -275,6 +273,102 @@ TEST(TamperPublish, EachTamperedFileIsLeftOutAndNamed)
 
 // A page is read whole to add the player; one larger than any launch page is refused as such,
 // not as a page that is not there.
+// The page says which files make the game: one that is a link out of the game (to a page
+// beside it with a secret in a comment, to a device, to /proc) is not read, and nothing is
+// written.
+TEST(TamperPublish, APageThatLeadsOutOfTheGameIsNotRead)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& game)> tamper;
+    } cases[] = {
+        {"a link to a page beside the game",
+         [](const fs::path& game) {
+             std::ofstream(game.parent_path() / "xogo.html", std::ios::binary)
+                 << ReadFile(game / "xogo.html") << "<!-- " << secretText() << " -->\n";
+             fs::remove(game / "xogo.html");
+             fs::create_symlink("../xogo.html", game / "xogo.html");
+         }},
+        {"a link to a device",
+         [](const fs::path& game) {
+             fs::remove(game / "xogo.html");
+             fs::create_symlink("/dev/zero", game / "xogo.html");
+         }},
+        {"a link to this process's environment",
+         [](const fs::path& game) {
+             fs::remove(game / "xogo.html");
+             fs::create_symlink("/proc/self/environ", game / "xogo.html");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchDir dir;
+        const fs::path game = dir.path() / "destino";
+        ASSERT_TRUE(buildGame(dir, game, false));
+        c.tamper(game);
+        const std::string zip = (dir.path() / "xogo.zip").string();
+        const CliResult r = runProgram(programCopy(dir, "programa", true),
+                                       {"publish", game.string(), "xogo.html", "--zip", zip});
+        ASSERT_FALSE(r.hung) << "hung";
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("is a symbolic link that leads outside the game folder: it is not read"), std::string::npos)
+            << r.out;
+        EXPECT_TRUE(hasLine(r.out, "nothing written")) << r.out;
+        EXPECT_FALSE(fs::exists(zip));
+    }
+}
+
+// An XML copy that cannot go in is said once, though its media folder lists it too.
+TEST(TamperPublish, AnXMLCopyKeptOutIsNamedOnce)
+{
+    const ScratchDir dir;
+    const fs::path game = dir.path() / "destino";
+    ASSERT_TRUE(buildGame(dir, game, false));
+    fs::remove(game / "xogopreg/preguntas.xml");
+    ASSERT_EQ(::mkfifo((game / "xogopreg/preguntas.xml").c_str(), 0644), 0);
+    const std::string zip = (dir.path() / "xogo.zip").string();
+    const CliResult r = runProgram(programCopy(dir, "programa", true), {"publish", game.string(), "--zip", zip});
+    ASSERT_FALSE(r.hung) << "hung";
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    const std::string line =
+        "left out \"" + fs::canonical(game).string() + "/xogopreg/preguntas.xml\": not a regular file";
+    const std::vector<std::string> lines = LinesOf(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << r.out;
+}
+
+// A game folder made by another hand whose board copy names a picture in two letter cases, or
+// in two Unicode forms, both there: one file to a stick or macOS, so the later spelling is left
+// out and named as a twin, never as a file no XML file names.
+TEST(TamperPublish, TwinsAnXMLCopyNamesAreLeftOutAsTwins)
+{
+    const struct {
+        const char* kept;
+        const char* twin;
+    } cases[] = {{"fondo.png", "Fondo.png"}, {"\xC3\xA1rbore.png", "a\xCC\x81rbore.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.twin);
+        const ScratchDir dir;
+        const fs::path game = dir.path() / "destino";
+        ASSERT_TRUE(buildGame(dir, game, false));
+        const fs::path board = game / "xogotaboleiro";
+        if (!fs::exists(board / c.kept))
+            fs::copy_file(board / "fondo.png", board / c.kept);
+        fs::copy_file(board / "fondo.png", board / c.twin);
+        std::ofstream(board / "taboleiro.xml", std::ios::binary)
+            << "<config><imaxefondo>" << c.kept << "</imaxefondo><logo>" << c.twin << "</logo></config>\n";
+        const std::string zip = (dir.path() / "xogo.zip").string();
+        const CliResult r = runProgram(programCopy(dir, "programa", true), {"publish", game.string(), "--zip", zip});
+        ASSERT_FALSE(r.hung) << "hung";
+        EXPECT_EQ(r.status, 3) << r.out << r.err;
+        const std::string left = "left out \"" + (fs::canonical(board) / c.twin).string() + "\": ";
+        bool named = false;
+        for (const std::string& line : LinesOf(r.out))
+            named = named || (line.rfind(left, 0) == 0 && line.find("which the XML file also names") != std::string::npos);
+        EXPECT_TRUE(named) << r.out;
+        EXPECT_EQ(r.out.find(left + "no XML file of the game names it"), std::string::npos) << r.out;
+    }
+}
+
 TEST(TamperPublish, APageLargerThanALaunchPageIsRefusedAsSuch)
 {
     const ScratchDir dir;
@@ -420,5 +514,32 @@ TEST(TamperCheck, AFileLargerThanTheReaderTakesIsRefusedInBoundedMemory)
         EXPECT_TRUE(hasLineLike(r.out + r.err, "", "error: ", "is larger than the reader takes (256 MB)")) << r.out << r.err;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Within the reader's limit, but with a tree larger than the memory the run may have: refused
+// for that reason, exit 1, never a crash of the program.
+TEST(TamperCheck, AFileWhoseTreeDoesNotFitInTheMemoryGivenIsRefused)
+{
+    const ScratchDir dir;
+    const fs::path large = dir.path() / "preguntas.xml";
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << "<xogo nome=\"x\"><preguntas>\n";
+        const std::string question = "<pregunta><imaxe>m/a.png</imaxe></pregunta>\n";
+        for (int i = 0; i < 5000000; ++i)
+            out << question;
+        out << "</preguntas></xogo>\n";
+    }
+    TRunLimits limits;
+    limits.seconds = 60;
+    limits.addressSpace = 600000000;
+    const CliResult r = RunBounded({QUELVOR_CLI_PATH, "check", large.string()}, limits);
+    fs::remove(large);
+    ASSERT_FALSE(r.hung) << "hung";
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("bad_alloc"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(hasLineLike(r.out, "", "error: ", "too large for the memory the reader has here")) << r.out << r.err;
+}
+#endif
 
 } // namespace
