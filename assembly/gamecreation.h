@@ -1,7 +1,7 @@
 // "Crear xogo": fills a destination folder with the engine, the media folders and the page.
 //
-// "Crear xogo": fills a destination folder with the engine, the two media folders and the
-// launch page. Shared by the window and the command line.
+// There are two media folders, and the page is the game's launch page. Shared by the
+// window and the command line.
 #pragma once
 
 #include <atomic>

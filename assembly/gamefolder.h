@@ -1,7 +1,7 @@
 // A game folder read back: its launch pages, and the game each page starts.
 //
-// A game folder as game creation leaves it, read back: its launch pages, and the game a page
-// starts, found from what the page hands the engine.
+// The folder is read as game creation leaves it, and the game a page starts is found from
+// what the page hands the engine.
 #pragma once
 
 #include <string>

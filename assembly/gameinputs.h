@@ -1,7 +1,7 @@
 // What a game is made from: the window's five texts, the colour and the two media lists.
 //
-// What a game is made from: the five texts of the window (or quelvor-cli build's options),
-// the colour, and the media lists the two XML files gave when they were read.
+// The five texts come from the window or from quelvor-cli build's options; the media lists
+// are those the two XML files gave when they were read.
 #pragma once
 
 #include <cstdint>

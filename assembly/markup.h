@@ -1,7 +1,6 @@
 // Text escaped for HTML or XML markup, in an element's content or a double-quoted attribute.
 //
-// Text inside HTML or XML markup: in an element's content or a double-quoted attribute, the
-// reader must neither end the attribute nor read markup in it.
+// Escaped so that the reader neither ends the attribute nor reads markup in the text.
 #pragma once
 
 #include <string>

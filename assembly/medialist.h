@@ -1,7 +1,6 @@
 // A sorted list of media paths that ignores letter case and holds each path once.
 //
-// A list of media paths kept sorted by a comparison that ignores letter case, holding each
-// path once, in the letter case of its first addition.
+// Each path is kept in the letter case of its first addition.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Where each medium an XML file names goes in its media folder, letter case ignored.
 //
-// Where each medium an XML file names goes in its media folder, where only one file of a
-// name fits: letter case ignored, since the folder will be copied to disks that ignore it.
+// Only one file of a name fits in a media folder, and letter case is ignored since the
+// folder will be copied to disks that ignore it.
 #pragma once
 
 #include <optional>

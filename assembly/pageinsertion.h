@@ -1,8 +1,7 @@
 // Putting a line into an HTML page: the player's script, its settings, a classroom's runtime.
 //
-// Putting a line into an HTML page: the browser player's script, its settings, the runtime of
-// a virtual classroom. Pages are the author's as much as ours, so only what HTML allows is
-// assumed of them.
+// The script and settings are the browser player's, the runtime a virtual classroom's. Pages
+// are the author's as much as ours, so only what HTML allows is assumed of them.
 #pragma once
 
 #include <cstddef>

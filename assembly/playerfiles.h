@@ -1,7 +1,7 @@
 // The browser player: its script line, its folder beside the programs and the files it holds.
 //
-// The browser player: the Flash emulator that plays a built game in today's browsers, which
-// no longer run Flash. It is installed in a folder of its own beside the programs, and a game
+// The player is the Flash emulator that plays a built game in today's browsers, which no
+// longer run Flash. It is installed in a folder of its own beside the programs, and a game
 // published with it carries a copy in the same-named folder beside its launch page.
 #pragma once
 

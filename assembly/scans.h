@@ -1,8 +1,8 @@
 // The two scans: the media a questions file and a board file name.
 //
-// The two scans: what media a questions file (root "xogo") and a board file (root "config")
-// name. Each entry is the XML file's folder, with its trailing separator, followed by the
-// name exactly as the file gives it.
+// A questions file has the root "xogo", a board file the root "config". Each entry is the
+// XML file's folder, with its trailing separator, followed by the name exactly as the file
+// gives it.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,7 @@
 // One XML file as an author checks it before building: how it reads, and each entry it names.
 //
-// One XML file as an author checks it before building: how it reads, and each media entry it
-// names, where it names it and what the rules of mediacheck.h find. quelvor-cli check prints
-// this and the window shows it; a build of the file finds the same.
+// For each media entry: where the file names it and what the rules of mediacheck.h find.
+// quelvor-cli check prints this and the window shows it; a build of the file finds the same.
 #pragma once
 
 #include <array>

@@ -1,8 +1,7 @@
 // Reading an author's XML file: loaded, its root checked, and scanned only then.
 //
-// Reading an author's XML file the one way the window's pickers, quelvor-cli and the checks
-// all read it: load it, see whether it starts with the root its kind needs, and scan it only
-// then. One outcome for one file, whoever asks.
+// This is the one way the window's pickers, quelvor-cli and the checks all read it: the file
+// must start with the root its kind needs. One outcome for one file, whoever asks.
 #pragma once
 
 #include <functional>

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the sample game's sounds as MP3 sine tones.
 #
-# Remakes the sample game's sounds: short sine tones, encoded as MP3 with Debian's lame (the
-# one sound format the engine loads). The MP3 files are committed; this only says how they
-# were made. Needs python3 and lame.
+# The tones are short, encoded with Debian's lame (MP3 is the one sound format the engine
+# loads). The MP3 files are committed; this only says how they were made. Needs python3 and
+# lame.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/utf8.sh"
 cd "$(dirname "$0")/mostra/media"

@@ -1,9 +1,8 @@
 // A file opened once, whose kind, identity, head and copy are all of that one open file.
 //
-// A file looked at once. It is opened without waiting (a named pipe nobody writes to must not
-// hold the caller) and its status is taken from the open descriptor, so that its kind, its
-// identity, its first bytes and what is copied from it are all of one and the same file, even
-// if its name is given to another file meanwhile.
+// It is opened without waiting (a named pipe nobody writes to must not hold the caller), and
+// its status is taken from the open descriptor, so that they stay of that one file even if
+// its name is given to another file meanwhile.
 #pragma once
 
 #include <sys/stat.h>

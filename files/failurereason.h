@@ -1,7 +1,6 @@
 // Why a copy or the launch page failed, as a kind each front end words in its own language.
 //
-// Why a copy or the launch page failed, as a kind that each front end words in its own
-// language: the window in Galician, quelvor-cli in English.
+// The window words it in Galician, quelvor-cli in English.
 #pragma once
 
 #include <string>

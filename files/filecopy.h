@@ -1,12 +1,12 @@
 // Whole-file copies and writes that never leave a half-made file behind.
 //
-// Whole-file copies and writes that never leave a half-made file under the target's name,
-// nor a temporary one: on Linux the bytes go into an unnamed file in the target's folder,
-// which gets a name only once complete, so a run killed while writing leaves nothing. (A
-// complete file that replaces an earlier one is linked under a temporary name and renamed
-// over it at once: only a kill between those two calls can leave that name behind.) Where
-// the file system cannot make unnamed files, a hidden temporary file beside the target is
-// renamed into place instead. A failure leaves the earlier file, or none.
+// No half-made file is left under the target's name, nor a temporary one: on Linux the
+// bytes go into an unnamed file in the target's folder, which gets a name only once
+// complete, so a run killed while writing leaves nothing. (A complete file that replaces
+// an earlier one is linked under a temporary name and renamed over it at once: only a
+// kill between those two calls can leave that name behind.) Where the file system cannot
+// make unnamed files, a hidden temporary file beside the target is renamed into place
+// instead. A failure leaves the earlier file, or none.
 #pragma once
 
 #include <sys/types.h>

@@ -1,7 +1,7 @@
 // The path operations game creation depends on, under Windows or POSIX rules.
 //
-// The path operations game creation depends on. Backslash and slash separate folders on
-// every platform; the colon separates a drive only where the rules say so (Windows).
+// Backslash and slash separate folders on every platform; the colon separates a drive
+// only where the rules say so (Windows).
 #pragma once
 
 #include <string>

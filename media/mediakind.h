@@ -1,9 +1,8 @@
 // What a media file is, told from its first bytes, and whether the engine can load it.
 //
-// What a media file is, told from its first bytes rather than its name, and whether the
-// engine can load it. The engine is a Flash movie: it loads external pictures as JPEG, PNG or
-// GIF (or another Flash movie) and external sounds as MP3 only; anything else is copied
-// faithfully and then never shows or sounds.
+// The bytes decide, not the name. The engine is a Flash movie: it loads external pictures as
+// JPEG, PNG or GIF (or another Flash movie) and external sounds as MP3 only; anything else is
+// copied faithfully and then never shows or sounds.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 // Which bytes of a file a Range header asks for.
 //
-// Which bytes of a file a Range header asks for, read as RFC 9110 says, for a server that
-// answers one range or the whole file.
+// Read as RFC 9110 says, for a server that answers one range or the whole file.
 #pragma once
 
 #include <cstdint>

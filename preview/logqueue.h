@@ -1,9 +1,8 @@
 // A log that never makes the code that writes to it wait.
 //
-// A log that never makes the code that writes to it wait: items go to a bounded queue that
-// one thread of its own hands to a sink, however slow the sink is (a terminal paused with
-// Ctrl+S, a pipe nobody reads). When the queue is full, items are dropped and counted, and
-// the count reaches the sink in their place.
+// Items go to a bounded queue that one thread of its own hands to a sink, however slow the
+// sink is (a terminal paused with Ctrl+S, a pipe nobody reads). When the queue is full,
+// items are dropped and counted, and the count reaches the sink in their place.
 #pragma once
 
 #include <chrono>

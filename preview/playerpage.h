@@ -1,7 +1,6 @@
 // What the preview server adds to a page it serves, so that the browser player starts the game.
 //
-// What the preview server adds to a page it serves, so that the browser player takes over
-// its Flash object and starts the game at once.
+// The player takes over the page's Flash object and starts the game at once.
 #pragma once
 
 #include <string>

@@ -1,10 +1,9 @@
 // Pages with the player added, read once and shared between answers within a budget.
 //
-// Pages read whole to add the player, held only while an answer sends them, and shared between
-// answers while the file is unchanged: however many clients ask for a large page and read
-// nothing, it is read and held once. Together the pages held stay within a budget.
-// Used from the server's one I/O thread only (or, once it has ended, from the thread that
-// closes what is left).
+// A page is read whole, held only while an answer sends it, and shared while the file is
+// unchanged: however many clients ask for a large page and read nothing, it is read and held
+// once. Together the pages held stay within the budget. Used from the server's one I/O thread
+// only (or, once it has ended, from the thread that closes what is left).
 #pragma once
 
 #include <sys/stat.h>

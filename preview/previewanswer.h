@@ -1,7 +1,7 @@
 // What the preview server answers to one request, decided from its header alone.
 //
-// What the preview server answers to one request, decided from its header alone: the
-// answer's head, and a body held in memory or a range of a file read as it is sent.
+// The answer is its head, and a body held in memory or a range of a file read as it is
+// sent.
 #pragma once
 
 #include <boost/beast/core/file.hpp>

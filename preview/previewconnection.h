@@ -1,8 +1,8 @@
 // One client connection of the preview server.
 //
-// One client connection of the preview server: requests read one after another (pipelined
-// ones too, answered in order), each within its deadlines, and answers sent as they are read
-// from disk. Everything runs on the server's one I/O thread.
+// Requests are read one after another (pipelined ones too, answered in order), each within
+// its deadlines, and answers sent as they are read from disk. Everything runs on the
+// server's one I/O thread.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>

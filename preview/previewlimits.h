@@ -1,8 +1,8 @@
 // The most the preview server grants one client.
 //
-// What the preview server grants one client at most, so that nothing on the machine (a stuck
-// or hostile program, a tab left open) can stall it, fill its memory, or keep the window from
-// closing. The author's browser on loopback stays far inside every one of them.
+// They keep anything on the machine (a stuck or hostile program, a tab left open) from
+// stalling it, filling its memory, or keeping the window from closing. The author's browser
+// on loopback stays far inside every one of them.
 #pragma once
 
 #include <chrono>

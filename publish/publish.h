@@ -1,9 +1,9 @@
 // Publishing a built game as one file: a SCORM 1.2 package or a zip for a web host.
 //
-// Publishing a built game as one file that plays as it is: a SCORM 1.2 package for the school's
-// virtual classroom, or a zip for any web host. Only the game whose launch page is named goes
-// in (its page, the engine, its two media folders), with the browser player, since a package
-// is for today's browsers; nothing else of a destination that other games may share.
+// The file plays as it is: the SCORM package in the school's virtual classroom, the zip on any
+// web host. Only the game whose launch page is named goes in (its page, the engine, its two
+// media folders), with the browser player, since a package is for today's browsers; nothing
+// else of a destination that other games may share.
 #pragma once
 
 #include <cstdint>

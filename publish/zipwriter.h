@@ -1,9 +1,9 @@
 // A zip archive written with libzip into a descriptor, the same files making the same bytes.
 //
-// A zip archive as the ecosystem expects one, written with libzip into a descriptor: entries
-// in the order given, UTF-8 names flagged as such, plain Unix permissions (0644 files, 0755
-// folders), and one fixed time for every entry, so that the same files make the same bytes in
-// any time zone. File data is streamed from disk as the archive is written.
+// Written as the ecosystem expects: entries in the order given, UTF-8 names flagged as such,
+// plain Unix permissions (0644 files, 0755 folders), and one fixed time for every entry, so
+// that the same files make the same bytes in any time zone. File data is streamed from disk
+// as the archive is written.
 #pragma once
 
 #include <sys/types.h>

@@ -1,9 +1,9 @@
 // The game's side of a SCORM 1.2 package: it tells the classroom the game started and ended.
 //
-// The game's side of a SCORM 1.2 package: tells the virtual classroom that the student has
-// started the game and, when they leave it, that they spent so long and completed it. The
-// engine reports no score, so none is recorded. Without a classroom around the page (a web
-// host, the preview) it does nothing, so the same page plays anywhere.
+// When the student leaves the game, the virtual classroom hears how long they spent and
+// that they completed it. The engine reports no score, so none is recorded. Without a
+// classroom around the page (a web host, the preview) it does nothing, so the same page
+// plays anywhere.
 (function () {
   "use strict";
 

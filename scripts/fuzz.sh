@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang and fuzzes the reader and the scans.
 #
-# Builds the fuzz target with clang (AddressSanitizer, UndefinedBehaviorSanitizer) and
-# fuzzes the reader and the scans for SECONDS seconds (default 120), seeded with the seed
-# corpus in fuzz/corpus (small inputs that reach every branch an earlier run reached) and
-# every XML file of the tests and the sample game. A crash leaves its input in build-fuzz/
-# and fails.
+# The build uses AddressSanitizer and UndefinedBehaviorSanitizer; the run lasts SECONDS
+# seconds (default 120), seeded with the seed corpus in fuzz/corpus (small inputs that
+# reach every branch an earlier run reached) and every XML file of the tests and the
+# sample game. A crash leaves its input in build-fuzz/ and fails.
 #   bash scripts/fuzz.sh 3600      # an hour
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs the missing packages of packages.txt and unpacks the browser player.
 #
-# Installs whichever packages of packages.txt are missing (Debian 12, as root), and unpacks
-# the browser player.
+# Runs on Debian 12, as root.
 #   bash scripts/install-deps.sh              # every set: building, running, packaging, testing
 #   bash scripts/install-deps.sh run          # what building and running the programs needs
 #   bash scripts/install-deps.sh run package  # and what making the Debian package needs

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Tries the Debian package on a clean Debian 12 root.
 #
-# The Debian package on a clean machine. Builds the package, then, in a fresh Debian 12 root
-# (debootstrap --variant=minbase, cached under build/), installs what its control file says it
-# depends on, takes a snapshot of the root, installs the package with apt-get (nothing else
-# may come in then) and tries it there:
+# Builds the package, then, in a fresh root (debootstrap --variant=minbase, cached under
+# build/), installs what its control file says it depends on, takes a snapshot of the root,
+# installs the package with apt-get (nothing else may come in then) and tries it there:
 # - quelvor-cli --version, check and build on the installed sample game, through its link in
 #   /usr/bin, compared with what the build tree's quelvor-cli makes of the sample in the
 #   source tree;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/quelvor_VERSION_ARCH.deb.
 #
-# Builds the Debian package build/quelvor_VERSION_ARCH.deb with CPack's DEB generator, from a
-# build of the programs; installs what building and packaging need first (Debian 12, as root).
-# What goes where and the maintainer scripts: packaging/CMakeLists.txt.
+# It uses CPack's DEB generator on a build of the programs, and installs what building and
+# packaging need first (Debian 12, as root). What goes where and the maintainer scripts:
+# packaging/CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/utf8.sh

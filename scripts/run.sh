@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Quelvor.
 #
-# Sets up, builds and starts Quelvor: installs only what building and running need, and
-# builds only the programs.
+# Installs only what building and running need, and builds only the programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/utf8.sh

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Draws the window as it starts into docs/screenshot.png.
 #
-# Draws the window as it starts, under a virtual X display, into docs/screenshot.png for
-# the README. BUILD_DIR picks the build folder (default: build).
+# It runs under a virtual X display, and the picture is the README's. BUILD_DIR picks
+# the build folder (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/utf8.sh

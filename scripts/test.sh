@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test.
 #
-# Sets up, builds and runs every test: the normal build, two minutes of fuzzing, the same
-# suites built with AddressSanitizer and UndefinedBehaviorSanitizer, and last the Debian
-# package installed on a clean Debian root. Needs no display: the window's tests run
-# offscreen, and the package test starts its own virtual display.
+# In turn: the normal build, two minutes of fuzzing, the same suites built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last the Debian package installed
+# on a clean Debian root. Needs no display: the window's tests run offscreen, and the
+# package test starts its own virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/utf8.sh

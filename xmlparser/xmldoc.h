@@ -1,8 +1,7 @@
 // The document object: reads one file whole and parses it into the node tree.
 //
-// The document object: reads one file whole and parses it in a single forward pass into
-// the node tree. A document is either fully loaded or empty; every fault of the text raises
-// EXMLException after the document has been emptied.
+// It parses in a single forward pass. A document is either fully loaded or empty; every
+// fault of the text raises EXMLException after the document has been emptied.
 //
 // The document owns its tree's storage: the file's bytes, read once into one buffer that
 // the tree's names and values view, and pages that hold the nodes, attributes and lists.

@@ -1,8 +1,7 @@
 // The test that an element's attributes have distinct names, internal to the reader.
 //
-// The test of the rule that an element's attributes have distinct names, internal to the
-// reader: the one the parser applies to every start tag and TXMLAttributes::Add to every
-// attribute added.
+// The parser applies it to every start tag, and TXMLAttributes::Add to every attribute
+// added.
 #pragma once
 
 #include <array>

@@ -1,9 +1,8 @@
 // The parser's byte scanners, internal to the reader.
 //
-// The parser's byte scanners, internal to the reader. They rely on the text ending in a
-// NUL byte followed by TXMLStorage::kTextPadding readable bytes: every scan stops at the
-// first NUL, which is the end of the text, and may look at the 16 bytes from any place
-// before it.
+// They rely on the text ending in a NUL byte followed by TXMLStorage::kTextPadding
+// readable bytes: every scan stops at the first NUL, which is the end of the text, and
+// may look at the 16 bytes from any place before it.
 #pragma once
 
 #include <array>

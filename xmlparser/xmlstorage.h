@@ -1,9 +1,9 @@
 // How a document keeps its tree, internal to the reader.
 //
-// How a document keeps its tree, internal to the reader: the file's bytes in one buffer,
-// and the nodes, attributes, lists and copied texts in large pages, all released together.
-// Nothing in a page is freed or destroyed on its own: a node, a list block or a text that
-// is no longer used stays until the document's next load or Clear.
+// The file's bytes are in one buffer, and the nodes, attributes, lists and copied texts in
+// large pages, all released together. Nothing in a page is freed or destroyed on its own:
+// a node, a list block or a text that is no longer used stays until the document's next
+// load or Clear.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 // Rules on the texts of the tree that both the setters and the parser apply.
 //
-// Rules on the texts of the tree that both the setters and the parser apply, each written
-// once here; internal to the reader.
+// Each is written once here; internal to the reader.
 #pragma once
 
 #include <cstddef>

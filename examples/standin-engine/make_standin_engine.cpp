@@ -1,8 +1,8 @@
 // make-standin-engine: writes the stand-in game engine, a small SWF movie.
 //
-// Writes the stand-in game engine: a small SWF movie that lets a fresh build create and open
-// games without the real vetrolo.swf. It starts the way an engine starts, so that a browser
-// with a Flash player shows that the game's page, engine and files fit together:
+// It lets a fresh build create and open games without the real vetrolo.swf, and starts the
+// way an engine starts, so that a browser with a Flash player shows that the game's page,
+// engine and files fit together:
 // - a teal stage with a lighter band across the middle;
 // - it loads, as XML, the board file and the questions file that the launch page names in
 //   the start-up variables `xogo` and `preguntas`;

@@ -1,8 +1,8 @@
 // Game creation on a destination that runs out of space or cannot be written at all.
 //
-// Game creation on a destination that runs out of space or cannot be written at all. A full
-// disk is simulated with the file-size limit (writes past it fail as they would on a full
-// disk); a read-only file system is made real with a read-only tmpfs where mounting is allowed.
+// A full disk is simulated with the file-size limit (writes past it fail as they would on a
+// full disk); a read-only file system is made real with a read-only tmpfs where mounting is
+// allowed.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,9 +1,8 @@
 // The rules that judge the media an XML file names, through check and through a build.
 //
-// The rules that judge the media an XML file names, through check's reading of a file and
-// through a build: what is carried from outside the XML file's folder, entries that name a
-// folder, a root without attributes, namesakes in any letter case, and names that a USB stick
-// or the web cannot take.
+// Check is reached through its reading of a file. The cases: what is carried from outside the
+// XML file's folder, entries that name a folder, a root without attributes, namesakes in any
+// letter case, and names that a USB stick or the web cannot take.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

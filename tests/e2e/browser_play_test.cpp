@@ -1,8 +1,7 @@
 // The sample game played in headless Chromium through the preview server.
 //
-// The sample game, built with the stand-in engine, played in headless Chromium through the
-// preview server: the player takes over the page's Flash object, and the engine asks the
-// server for both XML files named in the page.
+// The game is built with the stand-in engine; the player takes over the page's Flash
+// object, and the engine asks the server for both XML files named in the page.
 //
 // The browser is driven over its DevTools pipe and watched in real time until the page and the
 // server show the game running: virtual time (--virtual-time-budget) ran out before the engine's

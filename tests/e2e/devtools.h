@@ -1,8 +1,7 @@
 // Headless Chromium for the end-to-end tests, driven over its DevTools pipe.
 //
-// Headless Chromium for the end-to-end tests, driven over its DevTools pipe: the browser the
-// tests already install (Debian's chromium), started with no network but the page's, and a
-// page in it to navigate and to ask what it shows.
+// The browser is the one the tests already install (Debian's chromium), started with no
+// network but the page's, with a page in it to navigate and to ask what it shows.
 #pragma once
 
 #include <sys/types.h>

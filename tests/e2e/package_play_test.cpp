@@ -1,8 +1,8 @@
 // The published packages played as they will be: in a classroom, on a web host, as a file.
 //
-// The published packages played as they will be: the sample game, named "Árbores do monte",
-// published as a SCORM package and as a zip, unpacked by Info-ZIP's unzip and served by a
-// plain static server (no page rewritten, no player settings added), in headless Chromium.
+// The sample game, named "Árbores do monte", is published as a SCORM package and as a zip,
+// unpacked by Info-ZIP's unzip, served by a plain static server (no page rewritten, no
+// player settings added) and played in headless Chromium.
 //
 // - In a classroom: a host page of ours plays the classroom's part with the real SCORM 1.2
 //   runtime (scorm-again), launches the package's page in a frame at the manifest's href, and

@@ -1,8 +1,8 @@
 // The launch page read by a real HTML parser, whatever the game name holds.
 //
-// The launch page read by a real HTML parser: whatever the game name holds, the browser finds
-// one FlashVars parameter and no markup of the name's, and the engine, decoding FlashVars as
-// Flash does, receives the paths of both XML files under the name as it was typed.
+// Whatever the name holds, the browser finds one FlashVars parameter and no markup of the
+// name's, and the engine, decoding FlashVars as Flash does, receives the paths of both XML
+// files under the name as it was typed.
 #include <gtest/gtest.h>
 
 #include <string>

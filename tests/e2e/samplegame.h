@@ -1,7 +1,7 @@
 // The sample game's inputs for the end-to-end tests.
 //
-// The sample game's inputs for the end-to-end tests: its two XML files, the media they name
-// and the stand-in engine beside the CLI, as the window would hand them to game creation.
+// Its two XML files, the media they name and the stand-in engine beside the CLI, as the
+// window would hand them to game creation.
 #pragma once
 
 #include <string>

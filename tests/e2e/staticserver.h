@@ -1,9 +1,9 @@
 // A plain static web server for the tests, and Info-ZIP's unzip.
 //
-// A plain static web server, as a classroom or a school's web host is one: Python's
-// http.server on 127.0.0.1, serving a folder as it lies (no page rewritten, no settings added;
-// .wasm as application/wasm), with its access log read back. And Info-ZIP's unzip, to unpack a
-// package as a tool of its own reads it.
+// It is plain, as a classroom or a school's web host is: Python's http.server on 127.0.0.1,
+// serving a folder as it lies (no page rewritten, no settings added; .wasm as
+// application/wasm), with its access log read back. Unzip unpacks a package as a tool of its
+// own reads it.
 #pragma once
 
 #include <sys/types.h>

@@ -1,8 +1,8 @@
 // The stand-in engine generator, run for real and its SWF read back.
 //
-// The stand-in engine generator, run for real: the SWF it writes is read back with a reader of
-// this test's own (header, tag stream, sprite and script records), and the files it is given
-// are checked for which it writes, replaces and leaves alone.
+// The SWF it writes is read back with a reader of this test's own (header, tag stream, sprite
+// and script records), and the files it is given are checked for which it writes, replaces and
+// leaves alone.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,8 +1,8 @@
 // The preview server against slow, idle and hostile clients on 127.0.0.1.
 //
-// The preview server against slow, idle and hostile clients on 127.0.0.1: whatever they do,
-// others are answered, memory stays bounded and Stop returns at once. These check liveness
-// with generous bounds (a loaded machine, a sanitizer build), not speed.
+// Whatever they do, others are answered, memory stays bounded and Stop returns at once.
+// These check liveness with generous bounds (a loaded machine, a sanitizer build), not
+// speed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

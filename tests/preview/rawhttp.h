@@ -1,7 +1,7 @@
 // A bare HTTP/1.1 client for the preview server's tests.
 //
-// A bare HTTP/1.1 client for the preview server's tests: the request target goes on the wire
-// exactly as written, with no client library tidying it first.
+// The request target goes on the wire exactly as written, with no client library tidying it
+// first.
 #pragma once
 
 #include <chrono>

@@ -1,7 +1,6 @@
 // Publishing a built game as one file: what goes in, how the zip is written, and that it is whole.
 //
-// Publishing a built game as one file: what goes in and what stays out, how the zip is
-// written, and that a package is whole or not there at all.
+// What stays out is tested too, and a package must be whole or not there at all.
 #include <gtest/gtest.h>
 
 #include <zip.h>

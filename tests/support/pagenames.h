@@ -1,7 +1,6 @@
 // The names a launch page is written with, as a test knows them.
 //
-// The names a launch page is written with, given the way a test knows them: the base name and
-// the two XML files' names.
+// Given the way a test knows them: the base name and the two XML files' names.
 #pragma once
 
 #include <string>

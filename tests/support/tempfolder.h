@@ -1,7 +1,6 @@
 // Real folders for the tests that touch the file system.
 //
-// Real folders for the tests that touch the file system: each test gets a fresh folder of
-// its own, removed afterwards.
+// Each test gets a fresh folder of its own, removed afterwards.
 #pragma once
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 // Holds the reader to what it printed for a fixed corpus, byte for byte.
 //
-// Holds the reader to what it said for a fixed corpus: for every input of
-// corpus/corpus.txt, the tree printer of `quelvor-cli tree` must print, byte for byte, what
-// the fixture recorded (the tree and the line reached, or the error and the line). The fixture and how
+// For every input of corpus/corpus.txt, the tree printer of `quelvor-cli tree` must print what the
+// fixture recorded (the tree and the line reached, or the error and the line). The fixture and how
 // it is made are described in corpus/make_corpus.py.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The reader when memory runs out, and what a load leaves behind.
 //
-// The reader when memory runs out, and what a load leaves behind. This suite replaces the
-// global operator new, to make the n-th allocation fail and to count the blocks alive.
+// This suite replaces the global operator new, to make the n-th allocation fail and to
+// count the blocks alive.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,8 +1,7 @@
 // The model used through its API in every way a caller may use it.
 //
-// The model used through its API the ways a caller may use it: setters given views of the
-// object's own texts, lists offered what they must not take, trees deeper than any stack,
-// and a const tree that nothing can change.
+// Setters given views of the object's own texts, lists offered what they must not take,
+// trees deeper than any stack, and a const tree that nothing can change.
 #include <gtest/gtest.h>
 
 #include <concepts>

@@ -1,7 +1,7 @@
 // Loading from real files, and that a load replaces everything an earlier load left.
 //
-// Loading from real files: what the document holds after each kind of file, and that a
-// load of any kind replaces everything an earlier load left.
+// Each kind of file is tried: what the document holds after it, and that a load of any
+// kind replaces everything an earlier one left.
 #include <gtest/gtest.h>
 
 #include <algorithm>

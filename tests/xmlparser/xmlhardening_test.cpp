@@ -1,7 +1,7 @@
 // Input no author writes but a reader must survive.
 //
-// Input no author writes but a reader must survive: very large files, huge attribute lists,
-// random bytes. Each must load or be refused cleanly, never crash or leave a partial tree.
+// Very large files, huge attribute lists, random bytes. Each must load or be refused
+// cleanly, never crash or leave a partial tree.
 #include <gtest/gtest.h>
 
 #include <cstdint>

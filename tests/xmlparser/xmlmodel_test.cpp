@@ -1,7 +1,7 @@
 // The node tree on its own.
 //
-// The node tree on its own: name classes, the checking setters, reference decoding, the
-// owning lists and the declaration.
+// Name classes, the checking setters, reference decoding, the owning lists and the
+// declaration.
 #include <gtest/gtest.h>
 
 #include <memory>

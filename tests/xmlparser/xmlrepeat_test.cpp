@@ -1,8 +1,8 @@
 // Repeated attribute names, as the parser and an attribute list find them.
 //
-// Repeated attribute names, as the parser finds them in a start tag and as an attribute list
-// refuses them in Add: one test serves both, and it changes how it looks from a few names
-// to many, so every size around those changes is tried, with names that look alike to it.
+// The parser finds them in a start tag, an attribute list refuses them in Add: one test
+// serves both, and it changes how it looks from a few names to many, so every size around
+// those changes is tried, with names that look alike to it.
 #include <gtest/gtest.h>
 
 #include <string>
