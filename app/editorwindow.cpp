@@ -89,7 +89,13 @@ TEditorWindow::TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidge
     updateTitle();
 }
 
-TEditorWindow::~TEditorWindow() = default;
+// The stack goes first: clearing it tells of a new index, which must not reach a window whose
+// members are gone.
+TEditorWindow::~TEditorWindow()
+{
+    disconnect(undo_, nullptr, this, nullptr);
+    delete undo_;
+}
 
 void TEditorWindow::SetRecoveryInterval(int milliseconds)
 {

@@ -1,4 +1,6 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -6,6 +8,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
@@ -190,7 +193,9 @@ TEST_F(EditorTest, ImportedNamesNeverOverwriteAndIgnoreLetterCase)
     DropBelowTheRows({first, first});
     QDir().mkpath(Path(QStringLiteral("outras")));
     const QString other = Path(QStringLiteral("outras/GATO.PNG"));
-    QImage(10, 10, QImage::Format_RGB32).save(other, "PNG");
+    QImage another(10, 10, QImage::Format_RGB32);
+    another.fill(Qt::black);
+    ASSERT_TRUE(another.save(other, "PNG"));
     const QByteArray firstBytes = FilesUnder(Path(QStringLiteral("xogo/media")))[QStringLiteral("gato.png")];
     DropBelowTheRows({other});
     EXPECT_EQ(Rows(), (QStringList{"media/gato.png", "media/gato.png", "media/gato 2.png"}));
@@ -326,6 +331,40 @@ TEST_F(EditorTest, ANewerRecoveryCopyIsOffered)
         delete editor;
     }
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"novo\"")));
+}
+
+// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
+// the next editor on the file offers it, with the change.
+TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+{
+    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
+    const QString picture = Picture(QStringLiteral("morto.png"), Qt::magenta);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {questions, picture});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    QByteArray said;
+    while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready")) << "the editor child wrote no recovery copy: " << said.toStdString()
+                                        << child.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(Text(questions).contains(QStringLiteral("morto")));
+
+    dialogs.yesNoAnswers = {true};
+    form->OpenInEditor(questions);
+    TEditorWindow* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/morto.png")});
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/morto.png</imaxe>")));
 }
 
 } // namespace
