@@ -538,6 +538,11 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The editor goes first, asking about its unsaved changes; kept open, so is the window.
+    if (editor_ && !editor_->close()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

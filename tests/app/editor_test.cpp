@@ -247,6 +247,19 @@ TEST_F(EditorTest, TheUnsavedClosePromptSavesDiscardsOrCancels)
             QApplication::processEvents();
         }
     }
+    // Closing the window closes the editor first, which asks; kept, both stay open.
+    {
+        TEditorWindow* editor = NewGame(QStringLiteral("xogo9"));
+        ASSERT_NE(editor, nullptr);
+        form->show();
+        dialogs.questions.clear();
+        dialogs.saveQuestionAnswers = {TSaveAnswer::Cancel, TSaveAnswer::Discard};
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(dialogs.questions.size(), 2u);
+        form = std::make_unique<TForm1>(dialogs, programDir);
+    }
     // Nothing unsaved: closing asks nothing.
     TEditorWindow* editor = NewGame(QStringLiteral("xogo0"));
     ASSERT_NE(editor, nullptr);
