@@ -54,6 +54,9 @@ struct TSaveDialog {
 
 enum class TMessageIcon { None, Warning, Critical };
 
+// What the author answers when unsaved work would be lost.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 // One media entry of an XML file as the "Arquivos do xogo" dialog shows it.
 struct TGameFileRow {
     QString name;  // as the XML file writes it
@@ -87,6 +90,13 @@ public:
     virtual bool Execute(TColorDialog& dialog, QWidget* parent) = 0;
 
     virtual bool Execute(TSaveDialog& dialog, QWidget* parent) = 0;
+    // The open-file dialog taking several files at once, in the order given back.
+    virtual bool ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent) = 0;
+
+    // "Gardar / Descartar / Cancelar" before unsaved work is closed.
+    virtual TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A question with "Si" and "Non"; true for "Si".
+    virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
 
     // A modal box with a single OK button; one too tall for the screen scrolls.
     virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) = 0;

@@ -1,5 +1,6 @@
 // Quelvor: the window that assembles a game for the engine vetrolo.swf.
 #include <QApplication>
+#include <QStringList>
 
 #include "apptitle.h"
 #include "icons.h"
@@ -18,5 +19,9 @@ int main(int argc, char** argv)
     TQtDialogs dialogs;
     TForm1 Form1(dialogs, QCoreApplication::applicationDirPath());
     Form1.show();
+    // "Abrir con Quelvor": a file given opens in the editor, over the window.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        Form1.OpenInEditor(arguments.at(1));
     return app.exec();
 }

@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -122,6 +123,48 @@ bool TQtDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
         return false;
     dialog.FileName = QDir::toNativeSeparators(qt.selectedFiles().constFirst());
     return true;
+}
+
+bool TQtDialogs::ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent)
+{
+    const TPlainTextBoxes plain;
+    QFileDialog qt(parent);
+    ConfigureOpenFileDialog(qt, dialog);
+    qt.setFileMode(QFileDialog::ExistingFiles);
+    if (qt.exec() != QDialog::Accepted || qt.selectedFiles().isEmpty())
+        return false;
+    files.clear();
+    for (const QString& file : qt.selectedFiles())
+        files.push_back(QDir::toNativeSeparators(file));
+    dialog.FileName = files.constFirst();
+    return true;
+}
+
+TSaveAnswer TQtDialogs::AskToSave(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("Gardar"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Descartar"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TSaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return TSaveAnswer::Discard;
+    return TSaveAnswer::Cancel;
+}
+
+bool TQtDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Si"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool TQtDialogs::Execute(TSelectDirectoryDialog& dialog, QWidget* parent)

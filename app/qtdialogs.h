@@ -48,6 +48,9 @@ public:
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
     bool Execute(TSaveDialog& dialog, QWidget* parent) override;
+    bool ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent) override;
+    TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "apptitle.h"
+#include "editorwindow.h"
 #include "failurewording.h"
 #include "gamefolder.h"
 #include "icons.h"
@@ -350,6 +351,17 @@ void TForm1::createControls()
     SpeedButton9->setFont(verdana(13));
     SpeedButton9->hide();
 
+    // The editor's way in: a new game beside "Crear xogo", and each XML row's file above its picker.
+    novoxogo = button(p, "novoxogo", QRect(16, 400, 190, 32));
+    novoxogo->setText(QStringLiteral("Novo xogo…"));
+    novoxogo->setFont(verdana(13));
+    editarpreg = button(p, "editarpreg", QRect(606, 72, 50, 24));
+    editarpreg->setText(QStringLiteral("Editar…"));
+    editarpreg->setFont(verdana(11));
+    editartab = button(p, "editartab", QRect(606, 132, 50, 24));
+    editartab->setText(QStringLiteral("Editar…"));
+    editartab->setFont(verdana(11));
+
     // What the last complete build or publish made, under "Crear xogo"; no box to close.
     estadoxogo = make<QLabel>(p, "estadoxogo", QRect(16, 436, 428, 18));
     estadoxogo->setFont(verdana(12));
@@ -371,6 +383,9 @@ void TForm1::createControls()
     wire(SpeedButton7, &TForm1::SpeedButton7Click);
     wire(SpeedButton8, &TForm1::SpeedButton8Click);
     wire(SpeedButton9, &TForm1::SpeedButton9Click);
+    wire(novoxogo, &TForm1::novoxogoClick);
+    wire(editarpreg, &TForm1::editarpregClick);
+    wire(editartab, &TForm1::editartabClick);
     connect(corfondo, &TColourPanel::clicked, this, [this] { guarded([this] { corfondoClick(); }); });
 }
 
@@ -395,6 +410,9 @@ void TForm1::createShortcuts()
         {SpeedButton7, "Alt+V", QStringLiteral("Ver o cartafol do xogo")},
         {SpeedButton9, "Alt+U", QStringLiteral("Publicar o xogo para a aula virtual ou un servidor web")},
         {SpeedButton5, "F1", QStringLiteral("Axuda")},
+        {novoxogo, "Alt+N", QStringLiteral("Facer un xogo novo no editor")},
+        {editarpreg, "Alt+E", QStringLiteral("Editar o arquivo coas preguntas")},
+        {editartab, "Alt+B", QStringLiteral("Editar o arquivo do taboleiro")},
         {estadopreg, "Alt+1", QStringLiteral("Ver os arquivos que nomea o arquivo coas preguntas")},
         {estadotab, "Alt+2", QStringLiteral("Ver os arquivos que nomea o arquivo do taboleiro")},
     };
@@ -517,6 +535,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (busy_) {
         // Nothing is asked: the work under way stops safely, and then the window closes.
         closeAsked_ = true;
+        event->ignore();
+        return;
+    }
+    // The editor goes first, asking about its unsaved changes; kept open, so is the window.
+    if (editor_ && !editor_->close()) {
         event->ignore();
         return;
     }
@@ -665,6 +688,81 @@ void TForm1::SpeedButton3Click()
     filatab->path = abrexml.FileName;
     Edit2->setText(abrexml.FileName);
     readXML(*filatab, true);
+}
+
+TEditorWindow* TForm1::showEditor()
+{
+    // One editor at a time: a second would hold the same files apart from the first.
+    if (editor_) {
+        editor_->raise();
+        editor_->activateWindow();
+        return nullptr;
+    }
+    auto* editor = new TEditorWindow(dialogs_, importador, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &TEditorWindow::saved, this, [this](const QString& questions, const QString& board) {
+        guarded([&] { takeEditedFiles(questions, board); });
+    });
+    editor_ = editor;
+    return editor;
+}
+
+void TForm1::OpenInEditor(const QString& path)
+{
+    TEditorWindow* editor = showEditor();
+    if (!editor)
+        return;
+    if (editor->Open(path))
+        editor->show();
+    else
+        delete editor;
+}
+
+void TForm1::novoxogoClick()
+{
+    if (editor_) {
+        showEditor();
+        return;
+    }
+    TSelectDirectoryDialog folder = abredirec;
+    if (!dialogs_.Execute(folder, this))
+        return;
+    TEditorWindow* editor = showEditor();
+    if (editor->NewGame(folder.Directory))
+        editor->show();
+    else
+        delete editor;
+}
+
+void TForm1::editarpregClick()
+{
+    if (filapreg->path.isEmpty())
+        novoxogoClick();
+    else
+        OpenInEditor(filapreg->path);
+}
+
+void TForm1::editartabClick()
+{
+    if (filatab->path.isEmpty())
+        novoxogoClick();
+    else
+        OpenInEditor(filatab->path);
+}
+
+// As if the author had picked the saved files: rows, state lines and lists follow.
+void TForm1::takeEditedFiles(const QString& questions, const QString& board)
+{
+    if (!questions.isEmpty()) {
+        filapreg->path = QDir::toNativeSeparators(questions);
+        Edit1->setText(filapreg->path);
+        readXML(*filapreg, true);
+    }
+    if (!board.isEmpty()) {
+        filatab->path = QDir::toNativeSeparators(board);
+        Edit2->setText(filatab->path);
+        readXML(*filatab, true);
+    }
 }
 
 void TForm1::LoadItempreg(const TXMLNode& root)

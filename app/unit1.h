@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 #include "dialogs.h"
 #include "gamecreation.h"
 #include "gamepreview.h"
+#include "mediaimporter.h"
 #include "medialist.h"
 #include "xmlfilecheck.h"
 #include "xmlfilestate.h"
@@ -32,6 +34,7 @@ class QLineEdit;
 class QTimer;
 class QToolButton;
 class TBackgroundCheck;
+class TEditorWindow;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -41,6 +44,9 @@ public:
     // folder in production).
     explicit TForm1(TDialogs& dialogs, QString programDir, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // The editor on `path`, over the window; none when the editor refuses the file.
+    void OpenInEditor(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +78,13 @@ private:
     void SpeedButton8Click();
     void SpeedButton9Click();
     void corfondoClick();
+    // "Novo xogo…" and the two "Editar…".
+    void novoxogoClick();
+    void editarpregClick();
+    void editartabClick();
+    // The editor on a new or picked game, its saves taken as picks.
+    TEditorWindow* showEditor();
+    void takeEditedFiles(const QString& questions, const QString& board);
 
     void LoadItempreg(const TXMLNode& root);
     void LoadItemtab(const TXMLNode& root);
@@ -133,6 +146,9 @@ private:
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton8 = nullptr;
     QToolButton* SpeedButton9 = nullptr;
+    QToolButton* novoxogo = nullptr;
+    QToolButton* editarpreg = nullptr;
+    QToolButton* editartab = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     TColourPanel* corfondo = nullptr;
     // The state lines of the questions, board and engine rows.
@@ -170,6 +186,8 @@ private:
 
     TDialogs& dialogs_;
     QString programDir_;
+    TCopyImporter importador;
+    QPointer<TEditorWindow> editor_;
     QFileSystemWatcher* watcher_ = nullptr;
     // Long work under way (a game being made or published): handlers wait, a close stops it.
     bool busy_ = false;

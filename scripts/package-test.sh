@@ -470,7 +470,8 @@ window_shows() { # FOLDER COMMAND
   ' window "$1" "$2" || { cat "$root/root/window.log"; fail "$2, started in $1: no window titled \"Quelvor\""; }
 }
 desktop=$root/usr/share/applications/quelvor.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+# Started from the menu with no file, a launcher drops the entry's field code (%F).
+exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[fFuU]//g')
 path_line=$(sed -n 's/^Path=//p' "$desktop")
 [ "$path_line" = /opt/quelvor ] && [ -f "$root$path_line/quelvor.html" ] || fail "the launcher does not start the program beside its help page"
 echo "  as its launcher starts it: $exec_line, in $path_line"

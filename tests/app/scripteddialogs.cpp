@@ -32,6 +32,36 @@ bool TScriptedDialogs::Execute(TOpenDialog& dialog, QWidget*)
     return next(fileAnswers, "open-file dialog", dialog.FileName);
 }
 
+bool TScriptedDialogs::ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget*)
+{
+    filesShown.push_back({dialog.Filter, dialog.FileName});
+    return next(manyFileAnswers, "multi-select open-file dialog", files);
+}
+
+TSaveAnswer TScriptedDialogs::AskToSave(QWidget*, const QString& caption, const QString& text)
+{
+    questions.push_back(caption + QStringLiteral(": ") + text);
+    if (saveQuestionAnswers.empty()) {
+        ADD_FAILURE() << "save question asked with no answer scripted";
+        return TSaveAnswer::Cancel;
+    }
+    const TSaveAnswer answer = saveQuestionAnswers.front();
+    saveQuestionAnswers.pop_front();
+    return answer;
+}
+
+bool TScriptedDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text)
+{
+    questions.push_back(caption + QStringLiteral(": ") + text);
+    if (yesNoAnswers.empty()) {
+        ADD_FAILURE() << "question asked with no answer scripted";
+        return false;
+    }
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
 bool TScriptedDialogs::Execute(TSelectDirectoryDialog& dialog, QWidget*)
 {
     foldersShown.push_back(dialog.Directory);

@@ -24,6 +24,12 @@ public:
     std::deque<std::optional<TColor>> colourAnswers;
     // A save dialog's answer: the file and the filter chosen.
     std::deque<std::optional<std::pair<QString, QString>>> saveAnswers;
+    // The files a multi-select open dialog gives back.
+    std::deque<std::optional<QStringList>> manyFileAnswers;
+    std::deque<TSaveAnswer> saveQuestionAnswers;
+    std::deque<bool> yesNoAnswers;
+    // The questions asked, as "caption: text".
+    std::vector<QString> questions;
     // Each progress dialog shown is cancelled once it has been told this many times how far
     // the work is; never when negative.
     int cancelAfterUpdates = -1;
@@ -72,6 +78,9 @@ public:
     bool Execute(TSelectDirectoryDialog& dialog, QWidget* parent) override;
     bool Execute(TColorDialog& dialog, QWidget* parent) override;
     bool Execute(TSaveDialog& dialog, QWidget* parent) override;
+    bool ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent) override;
+    TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;

@@ -1,0 +1,630 @@
+// The editor window: the documents' edits made from the author's drops, clicks and keys.
+#include "editorwindow.h"
+
+#include <stdexcept>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include "failurewording.h"
+#include "filecopy.h"
+#include "mediaslot.h"
+#include "questionlist.h"
+#include "readerhelp.h"
+
+namespace {
+
+const QString pictureFilter = QStringLiteral(
+    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.JPG;*.JPEG;*.PNG;*.GIF|*.*|*.*");
+const QString soundFilter = QStringLiteral("Sons|*.mp3;*.MP3|*.*|*.*");
+constexpr int kThumbnail = 56;
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString soundLabel(TGameSound sound)
+{
+    switch (sound) {
+    case TGameSound::Intro:
+        return QStringLiteral("Son de entrada");
+    case TGameSound::Right:
+        return QStringLiteral("Son de acerto");
+    case TGameSound::Wrong:
+        return QStringLiteral("Son de erro");
+    }
+    return {};
+}
+
+std::optional<std::string> readBytes(const QString& path)
+{
+    TXMLRead read;
+    return ReadXMLBytes(path.toStdString(), read);
+}
+
+} // namespace
+
+// One change of one document, kept by the undo stack; the first redo is the change itself.
+class TEditorWindow::TEditCommand : public QUndoCommand {
+public:
+    TEditCommand(TEditorWindow& window, bool board, TEdit edit, const QString& text)
+        : QUndoCommand(text), window_(window), board_(board), edit_(std::move(edit))
+    {
+    }
+    void redo() override { window_.applyEdit(board_, edit_, true); }
+    void undo() override { window_.applyEdit(board_, edit_, false); }
+
+private:
+    TEditorWindow& window_;
+    bool board_;
+    TEdit edit_;
+};
+
+TEditorWindow::TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), importer_(importer)
+{
+    setObjectName(QStringLiteral("editor"));
+    undo_ = new QUndoStack(this);
+    recovery_ = new QTimer(this);
+    recovery_->setInterval(30000);
+    connect(recovery_, &QTimer::timeout, this, &TEditorWindow::writeRecovery);
+    connect(undo_, &QUndoStack::indexChanged, this, [this] { updateTitle(); });
+    createControls();
+    createShortcuts();
+    updateTitle();
+}
+
+// The stack goes first: clearing it tells of a new index, which must not reach a window whose
+// members are gone.
+TEditorWindow::~TEditorWindow()
+{
+    disconnect(undo_, nullptr, this, nullptr);
+    delete undo_;
+}
+
+void TEditorWindow::SetRecoveryInterval(int milliseconds)
+{
+    recovery_->setInterval(milliseconds);
+}
+
+QString TEditorWindow::RecoveryPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".quelvor-recuperar"));
+}
+
+void TEditorWindow::createControls()
+{
+    // Fits a 1024 x 600 screen with its panel and title bar.
+    resize(900, 540);
+    setMinimumSize(640, 420);
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("lapelas"));
+    tabs_->addTab(createQuestionsTab(), QStringLiteral("&Preguntas"));
+    tabs_->addTab(createBoardTab(), QStringLiteral("&Taboleiro"));
+    layout->addWidget(tabs_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* save = new QPushButton(QStringLiteral("&Gardar"), this);
+    save->setObjectName(QStringLiteral("gardar"));
+    save->setToolTip(QStringLiteral("Gardar os arquivos (Ctrl+S)"));
+    auto* close = new QPushButton(QStringLiteral("Pechar"), this);
+    close->setObjectName(QStringLiteral("pechar"));
+    close->setToolTip(QStringLiteral("Pechar o editor (Ctrl+W)"));
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QWidget* TEditorWindow::createQuestionsTab()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("preguntas"));
+    auto* layout = new QVBoxLayout(page);
+
+    auto* form = new QFormLayout;
+    name_ = new QLineEdit(page);
+    name_->setObjectName(QStringLiteral("nome"));
+    auto* nameLabel = new QLabel(QStringLiteral("&Nome do xogo:"), page);
+    nameLabel->setBuddy(name_);
+    form->addRow(nameLabel, name_);
+    layout->addLayout(form);
+    connect(name_, &QLineEdit::editingFinished, this, &TEditorWindow::nameEdited);
+
+    auto* soundsBox = new QGroupBox(QStringLiteral("Sons do xogo"), page);
+    auto* soundsLayout = new QHBoxLayout(soundsBox);
+    for (int i = 0; i < 3; ++i) {
+        const auto sound = static_cast<TGameSound>(i);
+        sounds_[i] = new TMediaSlot(soundLabel(sound), false, soundsBox);
+        sounds_[i]->setObjectName(QStringLiteral("son%1").arg(i));
+        soundsLayout->addWidget(sounds_[i]);
+        connect(sounds_[i], &TMediaSlot::chooseAsked, this, [this, sound] { chooseGameSound(sound); });
+        connect(sounds_[i], &TMediaSlot::fileDropped, this, [this, sound](const QString& file) {
+            const std::string name = import(file);
+            if (!name.empty())
+                edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, name); });
+        });
+    }
+    layout->addWidget(soundsBox);
+
+    auto* listLabel = new QLabel(QStringLiteral("&Lista de preguntas (solte aquí as imaxes; Alt+Arriba e Alt+Abaixo "
+                                                "para movelas, Supr para eliminalas):"),
+                                 page);
+    listLabel->setWordWrap(true);
+    layout->addWidget(listLabel);
+    list_ = new TQuestionList(page);
+    list_->setObjectName(QStringLiteral("listapreguntas"));
+    list_->setIconSize(QSize(kThumbnail, kThumbnail));
+    list_->setAccessibleName(QStringLiteral("Lista de preguntas"));
+    listLabel->setBuddy(list_);
+    layout->addWidget(list_, 1);
+    connect(list_, &TQuestionList::picturesAdded, this, &TEditorWindow::addPictures);
+    connect(list_, &TQuestionList::pictureReplaced, this, &TEditorWindow::replacePicture);
+    connect(list_, &TQuestionList::moveAsked, this, [this](int from, int to) {
+        edit(false, QStringLiteral("Mover a pregunta"), [&] { return questions_->MoveQuestion(from, to); });
+        list_->setCurrentRow(to);
+    });
+    connect(list_, &TQuestionList::deleteAsked, this, [this](const QList<int>& rows) {
+        const int current = list_->currentRow();
+        edit(false, QStringLiteral("Eliminar preguntas"),
+             [&] { return questions_->RemoveQuestions(std::vector<int>(rows.begin(), rows.end())); });
+        list_->setCurrentRow(std::min(current, list_->count() - 1));
+    });
+
+    auto* row = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("&Engadir preguntas…"), page);
+    add->setObjectName(QStringLiteral("engadir"));
+    row->addWidget(add);
+    questionsNote_ = new QLabel(page);
+    questionsNote_->setObjectName(QStringLiteral("notapreguntas"));
+    row->addWidget(questionsNote_, 1);
+    layout->addLayout(row);
+    connect(add, &QPushButton::clicked, this, [this] {
+        open_.Filter = pictureFilter;
+        QStringList files;
+        if (dialogs_.ExecuteMany(open_, files, this))
+            addPictures(list_->count(), files);
+    });
+    return page;
+}
+
+QWidget* TEditorWindow::createBoardTab()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("taboleiro"));
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < kBoardSlots; ++i) {
+        const auto slot = static_cast<TBoardSlot>(i);
+        slots_[i] = new TMediaSlot(QString::fromUtf8(BoardSlotLabel(slot)), true, page);
+        slots_[i]->setObjectName(QString::fromLatin1(BoardSlotElement(slot)));
+        grid->addWidget(slots_[i], i / 4, i % 4);
+        connect(slots_[i], &TMediaSlot::chooseAsked, this, [this, slot] { chooseBoardSlot(slot); });
+        connect(slots_[i], &TMediaSlot::fileDropped, this,
+                [this, slot](const QString& file) { dropOnBoardSlot(slot, file); });
+    }
+    scroll->setWidget(page);
+    return scroll;
+}
+
+void TEditorWindow::createShortcuts()
+{
+    auto add = [this](QKeySequence keys, auto slot) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo_->undo(); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { undo_->redo(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+}
+
+bool TEditorWindow::Open(const QString& path)
+{
+    TXMLRead read;
+    std::optional<std::string> bytes = ReadXMLBytes(path.toStdString(), read);
+    if (!bytes) {
+        showRefusal(path, read);
+        return false;
+    }
+    auto questions = TQuestionsDocument::Open(*bytes, read);
+    if (questions) {
+        questions_ = std::move(questions);
+        questionsPath_ = path;
+        questionsOnDisk_ = true;
+    } else if (read.outcome == TXMLPickOutcome::WrongRoot) {
+        read = TXMLRead{};
+        auto board = TBoardDocument::Open(std::move(*bytes), read);
+        if (!board) {
+            showRefusal(path, read);
+            return false;
+        }
+        board_ = std::move(board);
+        boardPath_ = path;
+        boardOnDisk_ = true;
+    } else {
+        showRefusal(path, read);
+        return false;
+    }
+    const bool board = !questions;
+    tabs_->setTabEnabled(0, questions_.has_value());
+    tabs_->setTabEnabled(1, board_.has_value());
+    tabs_->setCurrentIndex(board ? 1 : 0);
+    undo_->clear();
+    refresh();
+    offerRecovery(path, board);
+    updateTitle();
+    return true;
+}
+
+bool TEditorWindow::NewGame(const QString& folderPath)
+{
+    const QDir dir(folderPath);
+    const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
+    const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));
+    if (QFileInfo::exists(questions)) {
+        if (!Open(questions))
+            return false;
+    } else {
+        TQuestions model;
+        model.name = QDir(folderPath).dirName().toStdString();
+        if (model.name.empty())
+            model.name = "xogo";
+        questions_ = TQuestionsDocument::New(model);
+        questionsPath_ = questions;
+        questionsOnDisk_ = false;
+    }
+    if (QFileInfo::exists(board)) {
+        TXMLRead read;
+        std::optional<std::string> bytes = ReadXMLBytes(board.toStdString(), read);
+        auto opened = bytes ? TBoardDocument::Open(std::move(*bytes), read) : std::nullopt;
+        if (!opened) {
+            showRefusal(board, read);
+            return false;
+        }
+        board_ = std::move(opened);
+        boardOnDisk_ = true;
+    } else {
+        board_ = TBoardDocument::New(TBoard{});
+        boardOnDisk_ = false;
+    }
+    boardPath_ = board;
+    tabs_->setTabEnabled(0, true);
+    tabs_->setTabEnabled(1, true);
+    tabs_->setCurrentIndex(0);
+    undo_->clear();
+    refresh();
+    if (boardOnDisk_)
+        offerRecovery(board, true);
+    updateTitle();
+    return true;
+}
+
+void TEditorWindow::showRefusal(const QString& path, const TXMLRead& read)
+{
+    QString text = QStringLiteral("Non se pode abrir «") + QDir::toNativeSeparators(path) + QStringLiteral("».\n\n");
+    if (read.outcome == TXMLPickOutcome::WrongRoot) {
+        text += QStringLiteral("Non é un arquivo de preguntas (xogo) nin un do taboleiro (config).");
+    } else if (read.fileError) {
+        text += QStringLiteral("Non se pode ler o arquivo: ") + fromUtf8(read.error);
+    } else {
+        text += QStringLiteral("O arquivo ten un erro na liña %1: %2").arg(read.line).arg(fromUtf8(read.error));
+        const TReaderHelp help = ReaderHelp(read);
+        if (!help.galician.empty())
+            text += QStringLiteral("\n\n") + fromUtf8(help.galician);
+    }
+    dialogs_.ShowMessage(this, QStringLiteral("Editor"), text, TMessageIcon::Warning);
+}
+
+void TEditorWindow::push(bool board, TEdit edit, const QString& text)
+{
+    if (edit.Empty())
+        return;
+    undo_->push(new TEditCommand(*this, board, std::move(edit), text));
+}
+
+template <class F>
+void TEditorWindow::edit(bool board, const QString& text, F make)
+{
+    if (board ? !board_ : !questions_)
+        return;
+    try {
+        push(board, make(), text);
+    } catch (const std::exception& error) {
+        // A name the file cannot hold, or bytes the reader would refuse: nothing changes.
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                             QStringLiteral("Non se pode facer o cambio: ") + QString::fromLocal8Bit(error.what()),
+                             TMessageIcon::Warning);
+    }
+}
+
+void TEditorWindow::applyEdit(bool board, const TEdit& edit, bool redo)
+{
+    if (board)
+        redo ? board_->Apply(edit) : board_->Undo(edit);
+    else
+        redo ? questions_->Apply(edit) : questions_->Undo(edit);
+    refresh();
+}
+
+bool TEditorWindow::Unsaved() const
+{
+    return (questions_ && (!questionsOnDisk_ || questions_->File().Unsaved())) ||
+           (board_ && (!boardOnDisk_ || board_->File().Unsaved()));
+}
+
+void TEditorWindow::updateTitle()
+{
+    const QString file = QFileInfo(questions_ ? questionsPath_ : boardPath_).fileName();
+    setWindowTitle((file.isEmpty() ? QStringLiteral("Editor") : file) + QStringLiteral("[*] — Editor de Quelvor"));
+    setWindowModified(Unsaved());
+    if (Unsaved() && !recovery_->isActive())
+        recovery_->start();
+    else if (!Unsaved())
+        recovery_->stop();
+}
+
+QString TEditorWindow::folder() const
+{
+    return QFileInfo(questions_ ? questionsPath_ : boardPath_).absolutePath();
+}
+
+QString TEditorWindow::mediaPath(const std::string& name) const
+{
+    return name.empty() ? QString() : QDir(folder()).filePath(fromUtf8(name));
+}
+
+void TEditorWindow::refresh()
+{
+    refreshing_ = true;
+    refreshQuestions();
+    refreshBoard();
+    refreshing_ = false;
+    updateTitle();
+}
+
+void TEditorWindow::refreshQuestions()
+{
+    if (!questions_)
+        return;
+    const TQuestions& model = questions_->Model();
+    const QString name = fromUtf8(model.name);
+    if (name_->text() != name)
+        name_->setText(name);
+    for (int i = 0; i < 3; ++i)
+        sounds_[i]->Show(fromUtf8(model.sounds[i]), mediaPath(model.sounds[i]));
+    const int current = list_->currentRow();
+    list_->clear();
+    int number = 0;
+    for (const TQuestion& q : model.questions) {
+        ++number;
+        QString text = QStringLiteral("%1. %2").arg(number).arg(fromUtf8(q.picture));
+        text += QStringLiteral("\n    Son: ") + (q.sound.empty() ? QStringLiteral("(ningún)") : fromUtf8(q.sound));
+        if (!q.answers[0].empty() || !q.answers[1].empty())
+            text += QStringLiteral(" · acerto: %1 · erro: %2")
+                        .arg(q.answers[0].empty() ? QStringLiteral("—") : fromUtf8(q.answers[0]))
+                        .arg(q.answers[1].empty() ? QStringLiteral("—") : fromUtf8(q.answers[1]));
+        auto* item = new QListWidgetItem(text, list_);
+        const QString path = mediaPath(q.picture);
+        item->setData(Qt::UserRole, fromUtf8(q.picture));
+        item->setToolTip(QDir::toNativeSeparators(path));
+        const QPixmap small = path.isEmpty() ? QPixmap() : Thumbnail(path, kThumbnail);
+        if (!small.isNull())
+            item->setIcon(QIcon(small));
+        else if (!QFileInfo::exists(path))
+            item->setText(text + QStringLiteral("  (non existe)"));
+    }
+    if (current >= 0 && list_->count() > 0)
+        list_->setCurrentRow(std::min(current, list_->count() - 1));
+    questionsNote_->setText(QStringLiteral("%1 preguntas").arg(model.questions.size()));
+}
+
+void TEditorWindow::refreshBoard()
+{
+    if (!board_)
+        return;
+    for (int i = 0; i < kBoardSlots; ++i)
+        slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
+}
+
+std::string TEditorWindow::import(const QString& file)
+{
+    const TImported imported = importer_.Import(file.toStdString(), folder().toStdString());
+    if (!imported.ok) {
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"), imported.refusal, TMessageIcon::Warning);
+        return {};
+    }
+    return imported.name;
+}
+
+void TEditorWindow::addPictures(int at, const QStringList& files)
+{
+    if (!questions_)
+        return;
+    std::vector<std::string> names;
+    for (const QString& file : files) {
+        std::string name = import(file);
+        if (!name.empty())
+            names.push_back(std::move(name));
+    }
+    if (names.empty())
+        return;
+    at = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
+    edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(at, names); });
+}
+
+void TEditorWindow::replacePicture(int row, const QString& file)
+{
+    const std::string name = import(file);
+    if (!name.empty())
+        edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, name); });
+}
+
+void TEditorWindow::chooseGameSound(TGameSound sound)
+{
+    open_.Filter = soundFilter;
+    if (!dialogs_.Execute(open_, this))
+        return;
+    const std::string name = import(open_.FileName);
+    if (!name.empty())
+        edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, name); });
+}
+
+void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
+{
+    open_.Filter = pictureFilter;
+    if (dialogs_.Execute(open_, this))
+        dropOnBoardSlot(slot, open_.FileName);
+}
+
+void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
+{
+    const std::string name = import(file);
+    if (!name.empty())
+        edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, name); });
+}
+
+void TEditorWindow::nameEdited()
+{
+    if (refreshing_ || !questions_)
+        return;
+    const std::string name = name_->text().toStdString();
+    if (name == questions_->Model().name)
+        return;
+    edit(false, QStringLiteral("Nome do xogo"), [&] { return questions_->SetName(name); });
+    if (questions_->Model().name != name)
+        name_->setText(fromUtf8(questions_->Model().name));
+}
+
+bool TEditorWindow::Save()
+{
+    nameEdited(); // a name still being typed is part of what is saved
+    struct TFile {
+        TEditedXML* file;
+        QString path;
+        bool* onDisk;
+    };
+    std::vector<TFile> files;
+    if (questions_)
+        files.push_back({&questions_->File(), questionsPath_, &questionsOnDisk_});
+    if (board_)
+        files.push_back({&board_->File(), boardPath_, &boardOnDisk_});
+    for (TFile& f : files) {
+        if (*f.onDisk && !f.file->Unsaved())
+            continue;
+        TFailureReason reason;
+        if (!f.file->Save(f.path.toStdString(), reason)) {
+            dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                                 QStringLiteral("Non se puido gardar «") + QDir::toNativeSeparators(f.path) +
+                                     QStringLiteral("»: ") + GalicianReason(reason),
+                                 TMessageIcon::Critical);
+            updateTitle();
+            return false;
+        }
+        *f.onDisk = true;
+    }
+    removeRecovery();
+    updateTitle();
+    emit saved(questions_ ? questionsPath_ : QString(), board_ ? boardPath_ : QString());
+    return true;
+}
+
+void TEditorWindow::closeEvent(QCloseEvent* event)
+{
+    nameEdited();
+    if (Unsaved()) {
+        switch (dialogs_.AskToSave(this, QStringLiteral("Editor"),
+                                   QStringLiteral("Hai cambios sen gardar. Queres gardalos antes de pechar?"))) {
+        case TSaveAnswer::Save:
+            if (!Save()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case TSaveAnswer::Discard:
+            removeRecovery();
+            break;
+        case TSaveAnswer::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    recovery_->stop();
+    event->accept();
+}
+
+void TEditorWindow::writeRecovery()
+{
+    auto write = [](const TEditedXML& file, const QString& path) {
+        if (!file.Unsaved() || path.isEmpty())
+            return;
+        TFailureReason reason;
+        bool created = false;
+        // A copy that cannot be written is tried again at the next tick.
+        WriteWholeFile(RecoveryPath(path).toStdString(), file.Bytes(), reason, created);
+    };
+    if (questions_)
+        write(questions_->File(), questionsPath_);
+    if (board_)
+        write(board_->File(), boardPath_);
+}
+
+void TEditorWindow::removeRecovery()
+{
+    for (const QString& path : {questionsPath_, boardPath_})
+        if (!path.isEmpty())
+            QFile::remove(RecoveryPath(path));
+}
+
+void TEditorWindow::offerRecovery(const QString& path, bool board)
+{
+    const QString copy = RecoveryPath(path);
+    const QFileInfo copyInfo(copy), fileInfo(path);
+    if (!copyInfo.exists() || copyInfo.lastModified() < fileInfo.lastModified())
+        return;
+    const std::optional<std::string> recovered = readBytes(copy);
+    const std::string& bytes = board ? board_->Bytes() : questions_->Bytes();
+    if (!recovered || *recovered == bytes)
+        return;
+    if (!dialogs_.AskYesNo(this, QStringLiteral("Editor"),
+                           QStringLiteral("Hai unha copia de recuperación de «") + fileInfo.fileName() +
+                               QStringLiteral("» máis nova có arquivo: o editor pechouse sen gardala. "
+                                              "Queres recuperala?"))) {
+        QFile::remove(copy);
+        return;
+    }
+    // The whole file replaced by the copy, as one change: unsaved until saved, and undoable.
+    TEdit whole({TSplice{0, bytes, *recovered}});
+    try {
+        // Tried on a copy first: a copy the reader refuses must not reach the undo stack.
+        if (board)
+            TBoardDocument(*board_).Apply(whole);
+        else
+            TQuestionsDocument(*questions_).Apply(whole);
+        push(board, std::move(whole), QStringLiteral("Recuperar"));
+    } catch (const std::exception&) {
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                             QStringLiteral("A copia de recuperación está danada e non se pode usar."),
+                             TMessageIcon::Warning);
+    }
+}

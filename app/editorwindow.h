@@ -1,0 +1,118 @@
+// The editor of a game's questions and board files: two tabs, undo, saving, recovery copies.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+#include "boarddocument.h"
+#include "dialogs.h"
+#include "mediaimporter.h"
+#include "questionsdocument.h"
+
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class QUndoStack;
+class TMediaSlot;
+class TQuestionList;
+
+class TEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidget* parent = nullptr);
+    ~TEditorWindow() override;
+
+    // Opens a questions or a board file. False, having said why in Galician, when the reader
+    // refuses it or it is neither.
+    bool Open(const QString& path);
+    // A new game in `folder`: "preguntas.xml" and "taboleiro.xml" there, new unless they are
+    // there already, when they are opened.
+    bool NewGame(const QString& folder);
+    // Writes every file held that is unsaved or not yet on disk; false, having said why, when
+    // one could not be written.
+    bool Save();
+
+    QString QuestionsPath() const { return questionsPath_; }
+    QString BoardPath() const { return boardPath_; }
+    QUndoStack* UndoStack() const { return undo_; }
+    // Whether some change is not saved yet.
+    bool Unsaved() const;
+    // How often a recovery copy is written while a change is unsaved.
+    void SetRecoveryInterval(int milliseconds);
+
+    // The hidden file beside `path` that holds its unsaved bytes.
+    static QString RecoveryPath(const QString& path);
+
+signals:
+    // Saved files, by path; empty for a kind the editor does not hold.
+    void saved(const QString& questionsPath, const QString& boardPath);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class TEditCommand;
+    friend class TEditCommand;
+
+    void createControls();
+    QWidget* createQuestionsTab();
+    QWidget* createBoardTab();
+    void createShortcuts();
+
+    // Every change goes through here: the edit made into an undoable command.
+    void push(bool board, TEdit edit, const QString& text);
+    void applyEdit(bool board, const TEdit& edit, bool redo);
+    // Runs `make`, which may refuse a name with std::invalid_argument, and pushes its edit.
+    template <class F>
+    void edit(bool board, const QString& text, F make);
+
+    void refresh();
+    void refreshQuestions();
+    void refreshBoard();
+    void updateTitle();
+
+    // The file imported into the game's media, or empty having said why not.
+    std::string import(const QString& file);
+    QString folder() const;
+    QString mediaPath(const std::string& name) const;
+
+    void addPictures(int at, const QStringList& files);
+    void replacePicture(int row, const QString& file);
+    void chooseGameSound(TGameSound sound);
+    void chooseBoardSlot(TBoardSlot slot);
+    void dropOnBoardSlot(TBoardSlot slot, const QString& file);
+    void nameEdited();
+
+    void writeRecovery();
+    void removeRecovery();
+    // Offers the newer recovery copy of `path`, if there is one; true when it was taken.
+    void offerRecovery(const QString& path, bool board);
+    void showRefusal(const QString& path, const TXMLRead& read);
+
+    TDialogs& dialogs_;
+    TMediaImporter& importer_;
+    std::optional<TQuestionsDocument> questions_;
+    std::optional<TBoardDocument> board_;
+    QString questionsPath_;
+    QString boardPath_;
+    // A new file is unsaved until it is first written, though it holds what it was made with.
+    bool questionsOnDisk_ = true;
+    bool boardOnDisk_ = true;
+
+    QUndoStack* undo_ = nullptr;
+    QTimer* recovery_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    std::array<TMediaSlot*, 3> sounds_{};
+    TQuestionList* list_ = nullptr;
+    QLabel* questionsNote_ = nullptr;
+    std::array<TMediaSlot*, kBoardSlots> slots_{};
+    TOpenDialog open_;
+    bool refreshing_ = false;
+};

@@ -1,0 +1,106 @@
+// The plain importer: the file copied unchanged under a name that plays everywhere.
+#include "mediaimporter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "failurewording.h"
+#include "filecopy.h"
+#include "lettercase.h"
+#include "namerules.h"
+#include "writtennames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+        return false;
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+bool Acceptable(const std::string& name)
+{
+    return !name.empty() && !StickRefuses(name) && !WebBreaks(name) && !MediaNameFault(name) &&
+           name.size() <= MaxFileNameBytes;
+}
+
+} // namespace
+
+std::string MediaFileName(const std::string& fileName)
+{
+    std::string name = ComposedForm(ValidUtf8(fileName) ? fileName : std::string("arquivo"));
+    // Lower case ASCII only: the rest of UTF-8 stays as the author wrote it.
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 'A' && u <= 'Z')
+            c = static_cast<char>(u - 'A' + 'a');
+        else if (u < 32 || u == 127 || std::string_view("\\:*?\"<>|#%&'").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    while (!name.empty() && name.front() == ' ')
+        name.erase(name.begin());
+    if (name.size() > 120)
+        name = name.substr(name.size() - 120); // keeps the extension
+    if (!ValidUtf8(name) || !Acceptable(name))
+        name = "arquivo" + fs::path(name).extension().string();
+    if (!Acceptable(name))
+        name = "arquivo";
+    return name;
+}
+
+TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder)
+{
+    TImported result;
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) {
+        result.refusal = QStringLiteral("Non é un arquivo: ") + QString::fromStdString(source);
+        return result;
+    }
+    const fs::path media = fs::path(xmlFolder) / "media";
+    fs::create_directories(media, error);
+    if (error) {
+        result.refusal = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string());
+        return result;
+    }
+    const std::string wanted = MediaFileName(fs::path(source).filename().string());
+    const std::string stem = fs::path(wanted).stem().string();
+    const std::string extension = fs::path(wanted).extension().string();
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? wanted : stem + " " + std::to_string(n) + extension;
+        // A name taken by another letter case is taken too: a stick holds only one of them.
+        bool taken = false, same = false;
+        for (const auto& entry : fs::directory_iterator(media, error)) {
+            if (CompareTextIgnoringCase(entry.path().filename().string(), name) != 0)
+                continue;
+            taken = true;
+            same = entry.path().filename().string() == name && SameBytes(entry.path(), source);
+        }
+        if (same) {
+            result.ok = true;
+            result.name = "media/" + name;
+            return result;
+        }
+        if (taken)
+            continue;
+        TFailureReason reason;
+        if (!CopyWholeFile(source, (media / name).string(), reason)) {
+            result.refusal = QStringLiteral("Non se puido copiar ") + QString::fromStdString(source) +
+                             QStringLiteral(": ") + GalicianReason(reason);
+            return result;
+        }
+        result.ok = true;
+        result.name = "media/" + name;
+        return result;
+    }
+    result.refusal = QStringLiteral("Non queda ningún nome libre en ") + QString::fromStdString(media.string());
+    return result;
+}

@@ -1,0 +1,33 @@
+// How the editor brings a picture or a sound into the game's media folder.
+//
+// The editor never names the author's own file: it copies it into `media/` beside the XML
+// file under a name every disk and browser takes, and names the copy. The importer is an
+// interface so that a converting one (pictures made to play) can take the plain copy's place.
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+struct TImported {
+    bool ok = false;
+    std::string name; // relative to the XML file's folder, "/" between names: "media/foto 1.jpg"
+    QString refusal;  // why not, in Galician
+};
+
+class TMediaImporter {
+public:
+    virtual ~TMediaImporter() = default;
+    // Brings `source` into `xmlFolder`/media, never writing over a file there.
+    virtual TImported Import(const std::string& source, const std::string& xmlFolder) = 0;
+};
+
+// Copies the file as it is.
+class TCopyImporter : public TMediaImporter {
+public:
+    TImported Import(const std::string& source, const std::string& xmlFolder) override;
+};
+
+// A name for `fileName` that a stick, the web and the XML take: lower case, each character
+// they refuse made a "_", nothing at the ends that a scan trims or a stick refuses.
+std::string MediaFileName(const std::string& fileName);

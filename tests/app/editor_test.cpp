@@ -1,0 +1,383 @@
+// The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <csignal>
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QUndoStack>
+#include <QUrl>
+
+#include "editorwindow.h"
+#include "formfixture.h"
+#include "mediaslot.h"
+#include "xmlfilecheck.h"
+
+namespace {
+
+class EditorTest : public FormTest {
+protected:
+    // A real PNG of `size` in `colour`, where an author keeps photos.
+    QString Picture(const QString& name, QColor colour, QSize size = QSize(40, 30))
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = Path(QStringLiteral("fotos/") + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        return path;
+    }
+
+    TEditorWindow* Editor() const { return form->findChild<TEditorWindow*>(); }
+    QListWidget* List() const { return Editor()->findChild<QListWidget*>(QStringLiteral("listapreguntas")); }
+
+    // The picture each row names, in list order.
+    QStringList Rows() const
+    {
+        QStringList names;
+        for (int i = 0; i < List()->count(); ++i)
+            names.push_back(List()->item(i)->data(Qt::UserRole).toString());
+        return names;
+    }
+
+    // Files dropped from a file manager at `pos` of the list's viewport.
+    void Drop(const QStringList& files, QPoint pos)
+    {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.push_back(QUrl::fromLocalFile(file));
+        mime->setUrls(urls);
+        QWidget* viewport = List()->viewport();
+        QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(pos), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        delete mime;
+    }
+    void DropBelowTheRows(const QStringList& files)
+    {
+        Drop(files, QPoint(10, List()->viewport()->height() - 3));
+    }
+
+    // A new game started from the window's "Novo xogo…" in `folder`.
+    TEditorWindow* NewGame(const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(Path(folder)));
+        dialogs.folderAnswers = {Path(folder)};
+        Button("novoxogo")->click();
+        TEditorWindow* editor = Editor();
+        EXPECT_NE(editor, nullptr);
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        editor->activateWindow();
+        QApplication::processEvents();
+        return editor;
+    }
+
+    static QString Text(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+};
+
+TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
+{
+    const QString red = Picture(QStringLiteral("Foto 1.PNG"), Qt::red);
+    const QString green = Picture(QStringLiteral("verde.png"), Qt::green);
+    const QString blue = Picture(QStringLiteral("azul.png"), Qt::blue);
+    const QString grey = Picture(QStringLiteral("gris.png"), Qt::gray);
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isWindowModified()); // a new game is not on disk yet
+
+    DropBelowTheRows({red, green});
+    dialogs.manyFileAnswers = {QStringList{blue, grey}};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    EXPECT_EQ(Rows(), (QStringList{"media/foto 1.png", "media/verde.png", "media/azul.png", "media/gris.png"}));
+    // The author's files are copied, never moved.
+    EXPECT_TRUE(QFile::exists(red));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("xogo/media/foto 1.png"))));
+    EXPECT_FALSE(List()->item(0)->icon().isNull());
+
+    List()->setFocus();
+    List()->setCurrentRow(0);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Rows(), (QStringList{"media/verde.png", "media/foto 1.png", "media/azul.png", "media/gris.png"}));
+    EXPECT_EQ(List()->currentRow(), 1);
+    QTest::keyClick(List(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(List(), Qt::Key_Up, Qt::AltModifier); // already first: nothing moves
+    EXPECT_EQ(Rows(), (QStringList{"media/foto 1.png", "media/verde.png", "media/azul.png", "media/gris.png"}));
+    QTest::keyClick(List(), Qt::Key_Down, Qt::AltModifier);
+
+    List()->setCurrentRow(2);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    EXPECT_EQ(Rows(), (QStringList{"media/verde.png", "media/foto 1.png", "media/gris.png"}));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (QStringList{"media/verde.png", "media/foto 1.png", "media/azul.png", "media/gris.png"}));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Rows(), (QStringList{"media/verde.png", "media/foto 1.png", "media/gris.png"}));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+
+    // One picture dropped onto the middle of a row replaces that question's picture.
+    const QString yellow = Picture(QStringLiteral("amarela.png"), Qt::yellow);
+    Drop({yellow}, List()->visualItemRect(List()->item(3)).center());
+    EXPECT_EQ(Rows(), (QStringList{"media/verde.png", "media/foto 1.png", "media/azul.png", "media/amarela.png"}));
+
+    // The game's sounds and the eleven board pictures through their choosers.
+    for (int i = 0; i < 3; ++i) {
+        const QString sound = Write(QStringLiteral("sons/son%1.mp3").arg(i), Media("mp3", QByteArray::number(i)));
+        dialogs.fileAnswers = {sound};
+        editor->findChild<TMediaSlot*>(QStringLiteral("son%1").arg(i))->Chooser()->click();
+    }
+    QTabWidget* tabs = editor->findChild<QTabWidget*>();
+    tabs->setCurrentIndex(1);
+    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
+    ASSERT_EQ(boardSlots.size(), 11);
+    for (int i = 0; i < boardSlots.size(); ++i) {
+        dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
+        boardSlots[i]->Chooser()->click();
+        EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
+    }
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isWindowModified());
+    const QString questions = Path(QStringLiteral("xogo/preguntas.xml"));
+    const QString board = Path(QStringLiteral("xogo/taboleiro.xml"));
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/amarela.png</imaxe>")));
+    for (const QString& file : {questions, board}) {
+        SCOPED_TRACE(file.toStdString());
+        const TXMLFileCheck check = CheckXMLFile(file.toStdString());
+        EXPECT_TRUE(XMLFileComplete(check));
+        for (const TMediaEntryCheck& entry : check.entries)
+            EXPECT_FALSE(EntryFaulty(entry));
+        EXPECT_TRUE(check.twins.empty());
+    }
+    // The window took the saved files as picks.
+    EXPECT_EQ(Line("Edit1")->text(), QDir::toNativeSeparators(questions));
+    EXPECT_EQ(Line("Edit2")->text(), QDir::toNativeSeparators(board));
+    EXPECT_TRUE(State("estadopreg").contains(QStringLiteral("todos presentes"))) << State("estadopreg").toStdString();
+    EXPECT_TRUE(State("estadotab").contains(QStringLiteral("todos presentes"))) << State("estadotab").toStdString();
+
+    // "Crear xogo" on them builds a complete game.
+    Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
+    const QString destination = Path(QStringLiteral("destino"));
+    QDir().mkpath(destination);
+    dialogs.folderAnswers = {destination};
+    Button("SpeedButton6")->click();
+    Button("SpeedButton1")->click();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
+        << Find<QLabel>("estadoxogo")->text().toStdString();
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/amarela.png")));
+    EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/taboleiro10.png")));
+}
+
+// The same picture dropped twice is one file; another picture of the same name gets a name of
+// its own, letter case ignored, and the first copy is never written over.
+TEST_F(EditorTest, ImportedNamesNeverOverwriteAndIgnoreLetterCase)
+{
+    const QString first = Picture(QStringLiteral("Gato.png"), Qt::red);
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    DropBelowTheRows({first, first});
+    QDir().mkpath(Path(QStringLiteral("outras")));
+    const QString other = Path(QStringLiteral("outras/GATO.PNG"));
+    QImage another(10, 10, QImage::Format_RGB32);
+    another.fill(Qt::black);
+    ASSERT_TRUE(another.save(other, "PNG"));
+    const QByteArray firstBytes = FilesUnder(Path(QStringLiteral("xogo/media")))[QStringLiteral("gato.png")];
+    DropBelowTheRows({other});
+    EXPECT_EQ(Rows(), (QStringList{"media/gato.png", "media/gato.png", "media/gato 2.png"}));
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("xogo/media")))[QStringLiteral("gato.png")], firstBytes);
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("xogo/media"))).size(), 2u);
+}
+
+// Closing with unsaved changes asks; each answer does what it says.
+TEST_F(EditorTest, TheUnsavedClosePromptSavesDiscardsOrCancels)
+{
+    const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
+    struct Case {
+        TSaveAnswer answer;
+        bool closed;
+        bool written;
+    };
+    const Case cases[] = {{TSaveAnswer::Save, true, true},
+                          {TSaveAnswer::Discard, true, false},
+                          {TSaveAnswer::Cancel, false, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const QString folder = QStringLiteral("xogo%1").arg(n++);
+        TEditorWindow* editor = NewGame(folder);
+        ASSERT_NE(editor, nullptr);
+        QPointer<TEditorWindow> alive(editor);
+        DropBelowTheRows({picture});
+        editor->SetRecoveryInterval(10);
+        QTest::qWait(50);
+        const QString questions = Path(folder + QStringLiteral("/preguntas.xml"));
+        EXPECT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+        dialogs.questions.clear();
+        dialogs.saveQuestionAnswers = {c.answer};
+        QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("sen gardar")));
+        EXPECT_EQ(QFile::exists(questions), c.written);
+        EXPECT_EQ(alive.isNull() || !alive->isVisible(), c.closed);
+        // Saved or discarded, the recovery copy goes; kept open, it stays.
+        EXPECT_EQ(QFile::exists(TEditorWindow::RecoveryPath(questions)), !c.closed);
+        if (c.written) {
+            EXPECT_TRUE(Text(questions).contains(QStringLiteral("media/can.png")));
+        }
+        if (alive) {
+            alive->UndoStack()->setIndex(0);
+            dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+            alive->close();
+            QApplication::processEvents();
+        }
+    }
+    // Closing the window closes the editor first, which asks; kept, both stay open.
+    {
+        TEditorWindow* editor = NewGame(QStringLiteral("xogo9"));
+        ASSERT_NE(editor, nullptr);
+        form->show();
+        dialogs.questions.clear();
+        dialogs.saveQuestionAnswers = {TSaveAnswer::Cancel, TSaveAnswer::Discard};
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(dialogs.questions.size(), 2u);
+        form = std::make_unique<TForm1>(dialogs, programDir);
+    }
+    // Nothing unsaved: closing asks nothing.
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo0"));
+    ASSERT_NE(editor, nullptr);
+    dialogs.questions.clear();
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(dialogs.questions.empty());
+}
+
+// A file the reader refuses is not opened: its message and line are said in Galician.
+TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
+{
+    const QString broken = Write(QStringLiteral("roto.xml"), "<xogo nome=\"a\">\n<preguntas>\n</xogo>\n");
+    form->OpenInEditor(broken);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("liña 3"))) << dialogs.messages[0].text.toStdString();
+    const QString other = Write(QStringLiteral("outro.xml"), "<html/>\n");
+    form->OpenInEditor(other);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Non é un arquivo de preguntas")));
+}
+
+// "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
+TEST_F(EditorTest, EditOpensThePickedFileAndKeepsWhatItDoesNotEdit)
+{
+    const QByteArray text = "<?xml version=\"1.0\"?>\r\n<config>\r\n  <!-- feito a man -->\r\n  <logo>l.png</logo>\r\n"
+                            "  <outra cousa=\"1\"/>\r\n</config>\r\n";
+    const QString board = Write(QStringLiteral("t/taboleiro.xml"), text);
+    dialogs.fileAnswers = {board};
+    Button("SpeedButton3")->click();
+    dialogs.messages.clear();
+    Button("editartab")->click();
+    TEditorWindow* editor = Editor();
+    ASSERT_NE(editor, nullptr) << (dialogs.messages.empty() ? std::string() : dialogs.messages[0].text.toStdString());
+    EXPECT_FALSE(editor->isWindowModified());
+    const QList<TMediaSlot*> boardSlots = editor->findChildren<TMediaSlot*>(QStringLiteral("logo"));
+    ASSERT_EQ(boardSlots.size(), 1);
+    EXPECT_EQ(boardSlots[0]->Name(), QStringLiteral("l.png"));
+    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("t")))[QStringLiteral("taboleiro.xml")], text);
+    // A change alters its own line alone.
+    dialogs.fileAnswers = {Picture(QStringLiteral("logo.png"), Qt::cyan)};
+    boardSlots[0]->Chooser()->click();
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    QByteArray changed = text;
+    changed.replace("<logo>l.png</logo>", "<logo>media/logo.png</logo>");
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("t")))[QStringLiteral("taboleiro.xml")], changed);
+    EXPECT_EQ(Line("Edit2")->text(), QDir::toNativeSeparators(board));
+}
+
+// An editor that died with unsaved changes left its recovery copy; the next one offers it,
+// and taken, it is the editor's unsaved state, undoable.
+TEST_F(EditorTest, ANewerRecoveryCopyIsOffered)
+{
+    const QString questions = Write(QStringLiteral("r/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"vello\">\n</xogo>\n");
+    QTest::qWait(20);
+    Write(QStringLiteral("r/.preguntas.xml.quelvor-recuperar"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"novo\">\n</xogo>\n");
+    for (bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        if (!take)
+            QFile::copy(TEditorWindow::RecoveryPath(questions), Path(QStringLiteral("copia")));
+        else
+            QFile::copy(Path(QStringLiteral("copia")), TEditorWindow::RecoveryPath(questions));
+        dialogs.yesNoAnswers = {take};
+        form->OpenInEditor(questions);
+        TEditorWindow* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(dialogs.questions.size(), take ? 2u : 1u);
+        EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("nome"))->text(),
+                  take ? QStringLiteral("novo") : QStringLiteral("vello"));
+        EXPECT_EQ(editor->isWindowModified(), take);
+        // Refused, the copy is gone; taken, it goes once saved.
+        if (take) {
+            EXPECT_TRUE(editor->Save());
+        }
+        EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+        editor->close();
+        delete editor;
+    }
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"novo\"")));
+}
+
+// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
+// the next editor on the file offers it, with the change.
+TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+{
+    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
+    const QString picture = Picture(QStringLiteral("morto.png"), Qt::magenta);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {questions, picture});
+    ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
+    QByteArray said;
+    while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("ready")) << "the editor child wrote no recovery copy: " << said.toStdString()
+                                        << child.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(Text(questions).contains(QStringLiteral("morto")));
+
+    dialogs.yesNoAnswers = {true};
+    form->OpenInEditor(questions);
+    TEditorWindow* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/morto.png")});
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/morto.png</imaxe>")));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// An editor in a process of its own, for a test to kill: it adds a question and waits.
+//
+// editor_child FILE.xml PICTURE opens FILE in the editor, drops PICTURE onto the question
+// list as a file manager does, prints "ready" once the recovery copy is written, and runs on
+// until it is killed.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "editorwindow.h"
+#include "qtdialogs.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    TQtDialogs dialogs;
+    TCopyImporter importer;
+    TEditorWindow editor(dialogs, importer);
+    if (!editor.Open(file))
+        return 1;
+    editor.SetRecoveryInterval(50);
+    editor.show();
+
+    auto* list = editor.findChild<QListWidget*>(QStringLiteral("listapreguntas"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromLocal8Bit(argv[2]))});
+    QApplication::processEvents();
+    const QPoint below(5, list->viewport()->height() - 3);
+    QDragEnterEvent enter(below, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent drop(QPointF(below), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    if (list->count() != 1)
+        return 3;
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QFile::exists(TEditorWindow::RecoveryPath(file))) {
+            std::puts("ready");
+            std::fflush(stdout);
+            poll.stop();
+        }
+    });
+    poll.start(20);
+    return app.exec();
+}
