@@ -104,6 +104,9 @@ void place(const std::string& folder, const std::string& name, std::string_view 
         return;
     }
     for (const std::string& existing : names) {
+        // An author's file of a name the game cannot carry is no file to name again.
+        if (!PictureNameTakenEverywhere(existing))
+            continue;
         TExaminedFile file(folder + "/" + existing, TLastLink::NotFollowed);
         if (holds(file, bytes)) {
             result.outcome = TImportOutcome::Reused;

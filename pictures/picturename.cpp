@@ -68,3 +68,9 @@ std::string NumberedName(const std::string& name, int n)
     const std::string_view extension = MediaExtension(name);
     return name.substr(0, name.size() - extension.size()) + " (" + std::to_string(n) + ")" + std::string(extension);
 }
+
+bool PictureNameTakenEverywhere(std::string_view name)
+{
+    return !name.empty() && name.front() != '.' && !StickRefuses(name) && !WebBreaks(name)
+           && name.find_first_of("&<>\"'") == std::string_view::npos;
+}

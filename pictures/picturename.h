@@ -14,3 +14,7 @@ std::string PictureNameFor(std::string_view original, std::string_view extension
 std::string NumberedName(const std::string& name, int n);
 
 inline constexpr std::size_t MaxPictureNameBytes = 200;
+
+// Whether a name already in a folder is one PictureNameFor could have given: what every disk,
+// the web and the XML files take, so that a file of that name may be named again.
+bool PictureNameTakenEverywhere(std::string_view name);

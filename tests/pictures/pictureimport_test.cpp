@@ -172,6 +172,13 @@ TEST(PictureImport, TheSameBytesBroughtInTwiceAreOneFile)
     EXPECT_EQ(c.outcome, TImportOutcome::Copied);
     EXPECT_EQ(d.outcome, TImportOutcome::Reused);
     EXPECT_EQ(FolderNames(folders.media), (std::vector<std::string>{"foto.jpg", "icona.png"}));
+
+    // The same bytes under a name the web breaks are no file to name again.
+    WriteTestFile(folders.media + "/a#b.png", ReadTestFile(small));
+    std::filesystem::remove(folders.media + "/icona.png");
+    const TPictureImport e = ImportPicture(small, folders.media);
+    EXPECT_EQ(e.outcome, TImportOutcome::Copied);
+    EXPECT_EQ(e.name, "icona.png");
 }
 
 TEST(PictureImport, ANameTakenByOtherBytesInAnyLetterCaseGetsANewOneAndNothingIsOverwritten)
