@@ -18,6 +18,23 @@ build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.js
 build/bench/quelvor-window-bench --benchmark_format=json --benchmark_out=build/bench-window.json \
   --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >/dev/null 2>&1
 python3 bench/report.py build/bench.json build/bench-window.json
+# Importing 100 phone-sized photos against ImageMagick's convert, in a program of its own (it
+# draws the photos with Qt once, into build/bench-photos).
+build/bench/quelvor-import-bench --benchmark_format=json --benchmark_out=build/bench-import.json \
+  --benchmark_out_format=json --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true >/dev/null
+python3 - build/bench-import.json <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+median = {r["run_name"]: r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
+ours, peer = median["BM_ImportPhotos/iterations:1/real_time"], median["BM_ConvertPhotos/iterations:1/real_time"]
+print()
+print("| 100 photos of 4032 x 3024 to 1024 px JPEG | seconds |")
+print("|---|---|")
+print(f"| quelvor-cli import's library | {ours:.1f} |")
+print(f"| ImageMagick convert, once per photo | {peer:.1f} |")
+print(f"| convert's time / ours | {peer / ours:.1f} |")
+PY
 file=build/questions-50mb.xml
 build/bench/quelvor-peakmem write-questions 50 "$file"
 build/bench/quelvor-peakmem write-questions 1 build/questions-1mb.xml

@@ -37,9 +37,18 @@ const char* const kUsage =
     "                   other files (an earlier build's), folders, hidden files and files a\n"
     "                   stopped run left are left out and named. FILE is replaced only if it\n"
     "                   is an earlier package of Quelvor's\n"
+    "  import FILE... --into FOLDER\n"
+    "                   bring pictures into a game's media folder so that the engine shows them:\n"
+    "                   turned upright by their orientation tag, shrunk to at most 1024 pixels\n"
+    "                   on their longer side, and written as JPEG (PNG where transparent) when\n"
+    "                   of a kind the engine cannot load (WebP, HEIC, TIFF, BMP...); one that\n"
+    "                   already plays is copied as it is. Each gets a name every disk and the\n"
+    "                   web take, unique in FOLDER with letter case ignored; the same bytes\n"
+    "                   brought in twice are one file, and no file in FOLDER is replaced\n"
     "exit status:\n"
     "  0  done: the file was read (tree, media), every file checks out (check), the game is\n"
-    "     complete (build, publish), the server was stopped (play)\n"
+    "     complete (build, publish), the server was stopped (play), every picture was brought\n"
+    "     in (import)\n"
     "  1  tree, media: the reader refused the file; check: a file has errors or neither root,\n"
     "     or names what a build would leave the game incomplete for: media that are missing,\n"
     "     cannot be read or cannot be loaded by the engine, a folder, a file from outside its\n"
@@ -48,8 +57,9 @@ const char* const kUsage =
     "     its name that is a source of the game or starts no game, the author's own), or the\n"
     "     launch page could not be written; publish: nothing was written (FILE is there and is\n"
     "     no earlier package: a link, a device, a folder, another file or zip; it would lie in\n"
-    "     the game folder)\n"
-    "  2  a usage error, or a file that cannot be read (tree, media)\n"
+    "     the game folder); import: no picture was brought in\n"
+    "  2  a usage error, or a file that cannot be read (tree, media), or an --into that is no\n"
+    "     folder (import)\n"
     "  3  build: a game built but incomplete (a file missing, the engine the page loads among\n"
     "     them; a copy failed; an XML file that did not load or has another root; a questions\n"
     "     root without attributes that names media; a name that is a folder; a name differing\n"
@@ -60,7 +70,7 @@ const char* const kUsage =
     "     folder, a media folder that is a link to another, no regular file, a file that cannot\n"
     "     be read or changed while it was read, a name that is not UTF-8 or holds a control\n"
     "     character), the page hands the engine an XML file outside the game folder, or a name\n"
-    "     the web cannot ask for\n";
+    "     the web cannot ask for; import: some pictures were brought in, others refused\n";
 
 int usageError(const std::string& problem)
 {
@@ -80,6 +90,7 @@ int main(int argc, char** argv)
         {"build", &RunBuild},
         {"play", &RunPlay},
         {"publish", &RunPublish},
+        {"import", &RunImport},
     };
     if (argc < 2)
         return usageError("a command is required");

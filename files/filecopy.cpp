@@ -3,6 +3,7 @@
 #include "filecopy.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -391,6 +392,56 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureRea
     created = outcome == TFinish::WriteFailed;
     reason = ReasonFromError(error);
     return false;
+}
+
+bool WriteNewWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason)
+{
+    TPendingFile out;
+    int error = 0;
+    if (!createPending(path, 0666, out, error)) {
+        reason = ReasonFromError(error);
+        return false;
+    }
+    bool done = writeAll(out.fd.get(), bytes.data(), bytes.size(), error);
+    if (out.tempPath.empty()) {
+        // A link never replaces a file, so the name is taken only where it is free.
+        const bool named = done && linkUnnamed(out.fd.get(), path, error);
+        int closeError = 0;
+        if (!out.fd.close(closeError) && named) {
+            ::unlink(path.c_str());
+            error = closeError;
+            done = false;
+        }
+        done = done && named;
+    } else {
+        int closeError = 0;
+        if (!out.fd.close(closeError) && done) {
+            error = closeError;
+            done = false;
+        }
+        if (done && ::renameat2(AT_FDCWD, out.tempPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // FUSE file systems (exFAT sticks) may not take the flag: a plain rename, only
+            // where the name is still free.
+            if (error == EINVAL && ::access(path.c_str(), F_OK) != 0 && errno == ENOENT
+                && ::rename(out.tempPath.c_str(), path.c_str()) == 0)
+                error = 0;
+            else if (error == EINVAL && ::access(path.c_str(), F_OK) == 0)
+                error = EEXIST;
+            done = error == 0;
+        }
+        if (!done)
+            ::unlink(out.tempPath.c_str());
+    }
+    if (!done) {
+        reason = ReasonFromError(error);
+        return false;
+    }
+    if (std::optional<TFailureReason> failure = flushOneFolder(folderOf(path))) {
+        reason = *failure;
+        return false;
+    }
+    return true;
 }
 
 struct TWholeFileWriter::TImpl {

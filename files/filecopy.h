@@ -40,6 +40,11 @@ bool CopyWholeFile(const std::string& source, const std::string& target, TFailur
 // created at all (as opposed to failing while writing).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason, bool& created);
 
+// Writes `bytes` as the whole content of a new file `path`, never replacing one: when the name
+// is taken, by then or all along, nothing is written and the reason holds EEXIST. Whole or not
+// at all, as WriteWholeFile, and its folder flushed once it is named.
+bool WriteNewWholeFile(const std::string& path, std::string_view bytes, TFailureReason& reason);
+
 // A file written whole or not at all by a writer that streams its bytes (a zip archive): it
 // takes its name, replacing any file of that name, only on Commit, and is dropped, leaving
 // the earlier file, when destroyed without one.

@@ -14,6 +14,7 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "filecopy.h"
 #include "tempfolder.h"
@@ -213,6 +214,24 @@ TEST(FileCopy, WriteWholeFileReportsWhetherTheFileCouldBeCreated)
     EXPECT_TRUE(WriteWholeFile(folder / "page", "bytes", reason, created));
     EXPECT_TRUE(created);
     EXPECT_EQ(ReadTestFile(folder / "page"), "bytes");
+}
+
+TEST(FileCopy, WriteNewWholeFileNeverReplacesAFile)
+{
+    TTempFolder folder;
+    WriteTestFile(folder / "gato.jpg", "the author's");
+    fs::create_directory(folder / "cartafol.jpg");
+    ASSERT_EQ(::symlink("/nowhere", (folder / "ligazon.jpg").c_str()), 0);
+    TFailureReason reason;
+    for (const char* taken : {"gato.jpg", "cartafol.jpg", "ligazon.jpg"}) {
+        EXPECT_FALSE(WriteNewWholeFile(folder / taken, "new bytes", reason)) << taken;
+        EXPECT_EQ(reason.error, EEXIST) << taken;
+    }
+    EXPECT_EQ(ReadTestFile(folder / "gato.jpg"), "the author's");
+    EXPECT_TRUE(WriteNewWholeFile(folder / "can.jpg", "new bytes", reason));
+    EXPECT_EQ(ReadTestFile(folder / "can.jpg"), "new bytes");
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"can.jpg", "cartafol.jpg", "gato.jpg", "ligazon.jpg"}))
+        << "no temporary file is left";
 }
 
 // Copies with a file size limit the copy passes: a write past it makes the kernel send

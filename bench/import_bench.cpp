@@ -1,0 +1,135 @@
+// Importing 100 phone-sized photos, against ImageMagick's convert doing the same work.
+//
+// Each photo is a 4032 x 3024 JPEG, as a phone takes them, made once into build/bench-photos
+// (each different, so that none is found again as the same bytes). The import decodes, shrinks
+// to 1024 pixels and encodes each as a JPEG of quality 85; so does `convert`, run once per
+// photo, as an author would script it.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pictureimport.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPhotos = 100;
+
+const std::vector<std::string>& photos()
+{
+    static const std::vector<std::string> paths = [] {
+        const fs::path folder = fs::path(QUELVOR_BENCH_PHOTOS);
+        fs::create_directories(folder);
+        std::vector<std::string> made;
+        QImage base;
+        for (int i = 0; i < kPhotos; ++i) {
+            const fs::path path = folder / ("IMG_" + std::to_string(1000 + i) + ".JPG");
+            if (!fs::exists(path)) {
+                if (base.isNull()) {
+                    // Gradients and shapes, as a photo has detail: a flat picture would decode
+                    // unfairly fast. Drawn once; each photo then differs by a band of its own.
+                    base = QImage(4032, 3024, QImage::Format_RGB32);
+                    QPainter painter(&base);
+                    QLinearGradient gradient(0, 0, 4032, 3024);
+                    gradient.setColorAt(0, QColor(230, 160, 40));
+                    gradient.setColorAt(1, QColor(20, 60, 120));
+                    painter.fillRect(base.rect(), gradient);
+                    painter.setPen(Qt::NoPen);
+                    for (int k = 0; k < 400; ++k) {
+                        painter.setBrush(QColor::fromHsv((k * 7) % 360, 150, 60 + (k * 31) % 190));
+                        painter.drawEllipse((k * 977) % 4032, (k * 613) % 3024, 40 + k % 200, 30 + k % 170);
+                    }
+                }
+                QImage image = base;
+                QPainter painter(&image);
+                painter.fillRect(0, 30 * i, 4032, 30, QColor::fromHsv((i * 37) % 360, 200, 200));
+                painter.end();
+                QImageWriter writer(QString::fromStdString(path.string()), "jpeg");
+                writer.setQuality(92);
+                if (!writer.write(image))
+                    throw std::runtime_error("could not write " + path.string());
+            }
+            made.push_back(path.string());
+        }
+        return made;
+    }();
+    return paths;
+}
+
+fs::path freshFolder(const char* name)
+{
+    const fs::path folder = fs::path(QUELVOR_BENCH_PHOTOS).parent_path() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_ImportPhotos(benchmark::State& state)
+{
+    const std::vector<std::string>& sources = photos();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = freshFolder("bench-import");
+        state.ResumeTiming();
+        for (const std::string& source : sources) {
+            const TPictureImport r = ImportPicture(source, folder.string());
+            if (r.outcome != TImportOutcome::Written || !r.shrunk) {
+                state.SkipWithError(("not shrunk: " + source).c_str());
+                return;
+            }
+        }
+    }
+    state.counters["photos"] = kPhotos;
+}
+
+void BM_ConvertPhotos(benchmark::State& state)
+{
+    const std::vector<std::string>& sources = photos();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path folder = freshFolder("bench-convert");
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const std::string out = (folder / ("photo" + std::to_string(i) + ".jpg")).string();
+            if (run({"convert", sources[i], "-auto-orient", "-resize", "1024x1024>", "-quality", "85", out}) != 0) {
+                state.SkipWithError("convert failed: is ImageMagick (imagemagick) installed?");
+                return;
+            }
+        }
+    }
+    state.counters["photos"] = kPhotos;
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportPhotos)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ConvertPhotos)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK_MAIN();
