@@ -447,9 +447,9 @@ void TEditorWindow::refreshBoard()
         slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
 }
 
-std::string TEditorWindow::import(const QString& file)
+std::string TEditorWindow::import(const QString& file, bool background)
 {
-    const TImported imported = importer_.Import(file.toStdString(), folder().toStdString());
+    const TImported imported = importer_.Import(file.toStdString(), folder().toStdString(), background);
     if (!imported.ok) {
         dialogs_.ShowMessage(this, QStringLiteral("Editor"), imported.refusal, TMessageIcon::Warning);
         return {};
@@ -499,7 +499,7 @@ void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
 {
-    const std::string name = import(file);
+    const std::string name = import(file, slot == TBoardSlot::Background);
     if (!name.empty())
         edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, name); });
 }

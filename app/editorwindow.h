@@ -78,7 +78,7 @@ private:
     void updateTitle();
 
     // The file imported into the game's media, or empty having said why not.
-    std::string import(const QString& file);
+    std::string import(const QString& file, bool background = false);
     QString folder() const;
     QString mediaPath(const std::string& name) const;
 

@@ -1,5 +1,7 @@
-// The plain importer: the file copied unchanged under a name that plays everywhere.
+// The editor's importers: a plain copy under a name that plays everywhere, and pictures made to play.
 #include "mediaimporter.h"
+
+#include "pictureimport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -57,7 +59,7 @@ std::string MediaFileName(const std::string& fileName)
     return name;
 }
 
-TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder)
+TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder, bool)
 {
     TImported result;
     std::error_code error;
@@ -102,5 +104,27 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
         return result;
     }
     result.refusal = QStringLiteral("Non queda ningún nome libre en ") + QString::fromStdString(media.string());
+    return result;
+}
+
+TImported TPlayableImporter::Import(const std::string& source, const std::string& xmlFolder, bool background)
+{
+    const fs::path media = fs::path(xmlFolder) / "media";
+    std::error_code error;
+    fs::create_directories(media, error);
+    const TPictureImport picture =
+        ImportPicture(source, media.string(), background ? BackgroundLongestSide : PictureLongestSide);
+    if (picture.refusal == TImportRefusal::NotAPicture)
+        return copy_.Import(source, xmlFolder, background);
+    TImported result;
+    if (picture.outcome == TImportOutcome::Refused) {
+        result.refusal = QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
+                         (picture.refusal == TImportRefusal::NotDecoded
+                              ? QStringLiteral(": non se puido ler como imaxe")
+                              : QStringLiteral(": ") + GalicianReason(picture.reason));
+        return result;
+    }
+    result.ok = true;
+    result.name = "media/" + picture.name;
     return result;
 }

@@ -18,14 +18,25 @@ struct TImported {
 class TMediaImporter {
 public:
     virtual ~TMediaImporter() = default;
-    // Brings `source` into `xmlFolder`/media, never writing over a file there.
-    virtual TImported Import(const std::string& source, const std::string& xmlFolder) = 0;
+    // Brings `source` into `xmlFolder`/media, never writing over a file there; `background`
+    // for the board's background, which may be larger than other pictures.
+    virtual TImported Import(const std::string& source, const std::string& xmlFolder, bool background = false) = 0;
 };
 
 // Copies the file as it is.
 class TCopyImporter : public TMediaImporter {
 public:
-    TImported Import(const std::string& source, const std::string& xmlFolder) override;
+    TImported Import(const std::string& source, const std::string& xmlFolder, bool background = false) override;
+};
+
+// Makes a picture play (upright, shrunk, of a kind the engine shows) with the pictures library,
+// the same code as quelvor-cli import; anything that is no picture (a sound) is copied as it is.
+class TPlayableImporter : public TMediaImporter {
+public:
+    TImported Import(const std::string& source, const std::string& xmlFolder, bool background = false) override;
+
+private:
+    TCopyImporter copy_;
 };
 
 // A name for `fileName` that a stick, the web and the XML take: lower case, each character

@@ -186,7 +186,7 @@ private:
 
     TDialogs& dialogs_;
     QString programDir_;
-    TCopyImporter importador;
+    TPlayableImporter importador;
     QPointer<TEditorWindow> editor_;
     QFileSystemWatcher* watcher_ = nullptr;
     // Long work under way (a game being made or published): handlers wait, a close stops it.

@@ -198,9 +198,28 @@ TEST_F(EditorTest, ImportedNamesNeverOverwriteAndIgnoreLetterCase)
     ASSERT_TRUE(another.save(other, "PNG"));
     const QByteArray firstBytes = FilesUnder(Path(QStringLiteral("xogo/media")))[QStringLiteral("gato.png")];
     DropBelowTheRows({other});
-    EXPECT_EQ(Rows(), (QStringList{"media/gato.png", "media/gato.png", "media/gato 2.png"}));
+    EXPECT_EQ(Rows(), (QStringList{"media/gato.png", "media/gato.png", "media/gato (2).png"}));
     EXPECT_EQ(FilesUnder(Path(QStringLiteral("xogo/media")))[QStringLiteral("gato.png")], firstBytes);
     EXPECT_EQ(FilesUnder(Path(QStringLiteral("xogo/media"))).size(), 2u);
+}
+
+// What comes in is made to play, by the same code as quelvor-cli import: a wide BMP (a kind the
+// engine cannot show) becomes a JPEG no wider than 1024 pixels; the author's file stays as it was.
+TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
+{
+    QImage wide(3000, 200, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QString bmp = Path(QStringLiteral("fotos/Ancho.BMP"));
+    QDir().mkpath(QFileInfo(bmp).absolutePath());
+    ASSERT_TRUE(wide.save(bmp, "BMP"));
+    const QByteArray original = FilesUnder(Path(QStringLiteral("fotos")))[QStringLiteral("Ancho.BMP")];
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    DropBelowTheRows({bmp});
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/ancho.jpg")});
+    const QImage stored(Path(QStringLiteral("xogo/media/ancho.jpg")));
+    EXPECT_EQ(stored.width(), 1024);
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("fotos")))[QStringLiteral("Ancho.BMP")], original);
 }
 
 // Closing with unsaved changes asks; each answer does what it says.
