@@ -357,10 +357,10 @@ void TForm1::createControls()
     novoxogo->setFont(verdana(13));
     editarpreg = button(p, "editarpreg", QRect(606, 72, 50, 24));
     editarpreg->setText(QStringLiteral("Editar…"));
-    editarpreg->setFont(verdana(11));
+    editarpreg->setFont(verdana(10));
     editartab = button(p, "editartab", QRect(606, 132, 50, 24));
     editartab->setText(QStringLiteral("Editar…"));
-    editartab->setFont(verdana(11));
+    editartab->setFont(verdana(10));
 
     // What the last complete build or publish made, under "Crear xogo"; no box to close.
     estadoxogo = make<QLabel>(p, "estadoxogo", QRect(16, 436, 428, 18));
