@@ -3,21 +3,10 @@
 #include "gamenames.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "lettercase.h"
 #include "playerfiles.h"
 
-namespace {
-
-std::string upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-} // namespace
 
 TGameNames GameNames(const TGameInputs& inputs)
 {
@@ -74,8 +63,8 @@ std::string CutExtension(std::string_view gameName)
 {
     const std::string base = ChangeFileExt(gameName, "", TPathRules::Posix());
     const std::string extension(gameName.substr(base.size()));
-    const std::string folded = upper(extension);
-    if (extension.empty() || folded == ".HTML" || folded == ".HTM")
+    if (extension.empty() || CompareTextIgnoringCase(extension, ".html") == 0 ||
+        CompareTextIgnoringCase(extension, ".htm") == 0)
         return {};
     return extension;
 }
