@@ -1,6 +1,8 @@
 // The editor window: the documents' edits made from the author's drops, clicks and keys.
 #include "editorwindow.h"
 
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
@@ -23,11 +26,13 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "backgroundrun.h"
 #include "failurewording.h"
 #include "filecopy.h"
 #include "mediaslot.h"
 #include "questionlist.h"
 #include "readerhelp.h"
+#include "thumbnails.h"
 
 namespace {
 
@@ -79,6 +84,7 @@ TEditorWindow::TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidge
     : QWidget(parent, Qt::Window), dialogs_(dialogs), importer_(importer)
 {
     setObjectName(QStringLiteral("editor"));
+    thumbnails_ = new TThumbnailCache(this);
     undo_ = new QUndoStack(this);
     recovery_ = new QTimer(this);
     recovery_->setInterval(30000);
@@ -154,15 +160,12 @@ QWidget* TEditorWindow::createQuestionsTab()
     auto* soundsLayout = new QHBoxLayout(soundsBox);
     for (int i = 0; i < 3; ++i) {
         const auto sound = static_cast<TGameSound>(i);
-        sounds_[i] = new TMediaSlot(soundLabel(sound), false, soundsBox);
+        sounds_[i] = new TMediaSlot(soundLabel(sound), nullptr, soundsBox);
         sounds_[i]->setObjectName(QStringLiteral("son%1").arg(i));
         soundsLayout->addWidget(sounds_[i]);
         connect(sounds_[i], &TMediaSlot::chooseAsked, this, [this, sound] { chooseGameSound(sound); });
-        connect(sounds_[i], &TMediaSlot::fileDropped, this, [this, sound](const QString& file) {
-            const std::string name = import(file);
-            if (!name.empty())
-                edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, name); });
-        });
+        connect(sounds_[i], &TMediaSlot::fileDropped, this,
+                [this, sound](const QString& file) { setGameSound(sound, file); });
     }
     layout->addWidget(soundsBox);
 
@@ -171,7 +174,7 @@ QWidget* TEditorWindow::createQuestionsTab()
                                  page);
     listLabel->setWordWrap(true);
     layout->addWidget(listLabel);
-    list_ = new TQuestionList(page);
+    list_ = new TQuestionList(thumbnails_, kThumbnail, page);
     list_->setObjectName(QStringLiteral("listapreguntas"));
     list_->setIconSize(QSize(kThumbnail, kThumbnail));
     list_->setAccessibleName(QStringLiteral("Lista de preguntas"));
@@ -179,11 +182,16 @@ QWidget* TEditorWindow::createQuestionsTab()
     layout->addWidget(list_, 1);
     connect(list_, &TQuestionList::picturesAdded, this, &TEditorWindow::addPictures);
     connect(list_, &TQuestionList::pictureReplaced, this, &TEditorWindow::replacePicture);
+    // While files come in, the rows stay as they are: a picture replaced goes to the row asked.
     connect(list_, &TQuestionList::moveAsked, this, [this](int from, int to) {
+        if (importing_)
+            return;
         edit(false, QStringLiteral("Mover a pregunta"), [&] { return questions_->MoveQuestion(from, to); });
         list_->setCurrentRow(to);
     });
     connect(list_, &TQuestionList::deleteAsked, this, [this](const QList<int>& rows) {
+        if (importing_)
+            return;
         const int current = list_->currentRow();
         edit(false, QStringLiteral("Eliminar preguntas"),
              [&] { return questions_->RemoveQuestions(std::vector<int>(rows.begin(), rows.end())); });
@@ -199,6 +207,8 @@ QWidget* TEditorWindow::createQuestionsTab()
     row->addWidget(questionsNote_, 1);
     layout->addLayout(row);
     connect(add, &QPushButton::clicked, this, [this] {
+        if (importing_)
+            return;
         open_.Filter = pictureFilter;
         QStringList files;
         if (dialogs_.ExecuteMany(open_, files, this))
@@ -216,7 +226,7 @@ QWidget* TEditorWindow::createBoardTab()
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < kBoardSlots; ++i) {
         const auto slot = static_cast<TBoardSlot>(i);
-        slots_[i] = new TMediaSlot(QString::fromUtf8(BoardSlotLabel(slot)), true, page);
+        slots_[i] = new TMediaSlot(QString::fromUtf8(BoardSlotLabel(slot)), thumbnails_, page);
         slots_[i]->setObjectName(QString::fromLatin1(BoardSlotElement(slot)));
         grid->addWidget(slots_[i], i / 4, i % 4);
         connect(slots_[i], &TMediaSlot::chooseAsked, this, [this, slot] { chooseBoardSlot(slot); });
@@ -233,9 +243,20 @@ void TEditorWindow::createShortcuts()
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo_->undo(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { undo_->redo(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
+    // An import applies its edit to the document as it then stands: undo waits for it, and
+    // a save would miss what is coming in.
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+        if (!importing_)
+            undo_->undo();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+        if (!importing_)
+            undo_->redo();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (!importing_)
+            Save();
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
 }
 
@@ -426,16 +447,16 @@ void TEditorWindow::refreshQuestions()
                         .arg(q.answers[1].empty() ? QStringLiteral("—") : fromUtf8(q.answers[1]));
         auto* item = new QListWidgetItem(text, list_);
         const QString path = mediaPath(q.picture);
-        item->setData(Qt::UserRole, fromUtf8(q.picture));
+        item->setData(TQuestionList::PictureNameRole, fromUtf8(q.picture));
+        item->setData(TQuestionList::PicturePathRole, path);
         item->setToolTip(QDir::toNativeSeparators(path));
-        const QPixmap small = path.isEmpty() ? QPixmap() : Thumbnail(path, kThumbnail);
-        if (!small.isNull())
-            item->setIcon(QIcon(small));
-        else if (!QFileInfo::exists(path))
+        if (!path.isEmpty() && !QFileInfo::exists(path))
             item->setText(text + QStringLiteral("  (non existe)"));
     }
     if (current >= 0 && list_->count() > 0)
         list_->setCurrentRow(std::min(current, list_->count() - 1));
+    // Thumbnails come in from workers, the visible rows' first.
+    list_->ShowThumbnails();
     questionsNote_->setText(QStringLiteral("%1 preguntas").arg(model.questions.size()));
 }
 
@@ -447,51 +468,138 @@ void TEditorWindow::refreshBoard()
         slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
 }
 
-std::string TEditorWindow::import(const QString& file, bool background)
+bool TEditorWindow::startImport(std::vector<TImportJob> jobs,
+                                std::function<void(const std::vector<std::string>&)> apply)
 {
-    const TImported imported = importer_.Import(file.toStdString(), folder().toStdString(), background);
-    if (!imported.ok) {
-        dialogs_.ShowMessage(this, QStringLiteral("Editor"), imported.refusal, TMessageIcon::Warning);
-        return {};
+    if (importing_ || jobs.empty())
+        return false;
+    setImporting(true);
+    // After the event that asked: a file manager waits on its drop until the drop event ends.
+    QTimer::singleShot(0, this, [this, jobs = std::move(jobs), apply = std::move(apply)] { runImport(jobs, apply); });
+    return true;
+}
+
+void TEditorWindow::setImporting(bool importing)
+{
+    importing_ = importing;
+    list_->SetTakingDrops(!importing);
+    for (TMediaSlot* slot : sounds_)
+        slot->SetTakingFiles(!importing);
+    for (TMediaSlot* slot : slots_)
+        slot->SetTakingFiles(!importing);
+    findChild<QPushButton*>(QStringLiteral("engadir"))->setEnabled(!importing);
+}
+
+void TEditorWindow::runImport(const std::vector<TImportJob>& jobs,
+                              const std::function<void(const std::vector<std::string>&)>& apply)
+{
+    namespace fs = std::filesystem;
+    const auto finished = qScopeGuard([this] {
+        setImporting(false);
+        emit importFinished();
+        if (closeAsked_) {
+            closeAsked_ = false;
+            close();
+        }
+    });
+    const std::string xmlFolder = folder().toStdString();
+    const fs::path media = fs::path(xmlFolder) / "media";
+    // What was there before the batch stays whatever happens: a cancel takes away only the
+    // files the batch itself wrote.
+    std::set<std::string> before;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(media, error))
+        before.insert(entry.path().filename().string());
+
+    std::vector<TImported> results(jobs.size());
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> cancel{false};
+    QString failure;
+    try {
+        RunInBackground(
+            dialogs_, this, QStringLiteral("Editor"),
+            jobs.size() == 1 ? QStringLiteral("Traendo o arquivo ao xogo…") : QStringLiteral("Traendo os arquivos ao xogo…"),
+            [&] {
+                for (std::size_t i = 0; i < jobs.size() && !cancel; ++i) {
+                    results[i] = importer_.Import(jobs[i].file.toStdString(), xmlFolder, jobs[i].background);
+                    ++done;
+                }
+            },
+            [&] { return static_cast<double>(done.load()) / static_cast<double>(jobs.size()); }, cancel,
+            [this] { return closeAsked_; });
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+        cancel = true;
     }
-    return imported.name;
+    if (cancel) {
+        for (const TImported& imported : results) {
+            if (!imported.ok)
+                continue;
+            const std::string name = fs::path(imported.name).filename().string();
+            if (!before.count(name))
+                fs::remove(media / name, error);
+        }
+        if (!failure.isEmpty())
+            dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                                 QStringLiteral("Non se puideron traer os arquivos: ") + failure, TMessageIcon::Warning);
+        return;
+    }
+    std::vector<std::string> names;
+    QStringList refusals;
+    for (TImported& imported : results) {
+        if (imported.ok)
+            names.push_back(std::move(imported.name));
+        else
+            refusals.push_back(imported.refusal);
+    }
+    if (!refusals.isEmpty())
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"), refusals.join(QStringLiteral("\n\n")), TMessageIcon::Warning);
+    if (!names.empty())
+        apply(names);
 }
 
 void TEditorWindow::addPictures(int at, const QStringList& files)
 {
     if (!questions_)
         return;
-    std::vector<std::string> names;
-    for (const QString& file : files) {
-        std::string name = import(file);
-        if (!name.empty())
-            names.push_back(std::move(name));
-    }
-    if (names.empty())
-        return;
-    at = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
-    edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(at, names); });
+    std::vector<TImportJob> jobs;
+    for (const QString& file : files)
+        jobs.push_back({file});
+    // One undoable edit for the whole batch, where it was dropped.
+    startImport(std::move(jobs), [this, at](const std::vector<std::string>& names) {
+        const int where = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
+        edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(where, names); });
+    });
 }
 
 void TEditorWindow::replacePicture(int row, const QString& file)
 {
-    const std::string name = import(file);
-    if (!name.empty())
-        edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, name); });
+    startImport({{file}}, [this, row](const std::vector<std::string>& names) {
+        if (row < static_cast<int>(questions_->Model().questions.size()))
+            edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, names.front()); });
+    });
+}
+
+void TEditorWindow::setGameSound(TGameSound sound, const QString& file)
+{
+    startImport({{file}}, [this, sound](const std::vector<std::string>& names) {
+        edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, names.front()); });
+    });
 }
 
 void TEditorWindow::chooseGameSound(TGameSound sound)
 {
-    open_.Filter = soundFilter;
-    if (!dialogs_.Execute(open_, this))
+    if (importing_)
         return;
-    const std::string name = import(open_.FileName);
-    if (!name.empty())
-        edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, name); });
+    open_.Filter = soundFilter;
+    if (dialogs_.Execute(open_, this))
+        setGameSound(sound, open_.FileName);
 }
 
 void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
+    if (importing_)
+        return;
     open_.Filter = pictureFilter;
     if (dialogs_.Execute(open_, this))
         dropOnBoardSlot(slot, open_.FileName);
@@ -499,9 +607,9 @@ void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
 {
-    const std::string name = import(file, slot == TBoardSlot::Background);
-    if (!name.empty())
-        edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, name); });
+    startImport({{file, slot == TBoardSlot::Background}}, [this, slot](const std::vector<std::string>& names) {
+        edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, names.front()); });
+    });
 }
 
 void TEditorWindow::nameEdited()
@@ -551,6 +659,12 @@ bool TEditorWindow::Save()
 
 void TEditorWindow::closeEvent(QCloseEvent* event)
 {
+    if (importing_) {
+        // Nothing is asked yet: the import stops, and then the editor closes as it would have.
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
     nameEdited();
     if (Unsaved()) {
         switch (dialogs_.AskToSave(this, QStringLiteral("Editor"),

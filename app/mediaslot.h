@@ -6,17 +6,22 @@
 
 class QLabel;
 class QToolButton;
+class TThumbnailCache;
 
 class TMediaSlot : public QFrame {
     Q_OBJECT
 public:
-    // A picture slot shows a thumbnail; a sound slot its name alone.
-    TMediaSlot(const QString& label, bool picture, QWidget* parent = nullptr);
+    // A picture slot shows a thumbnail from `thumbnails`; a sound slot (none) its name alone.
+    TMediaSlot(const QString& label, TThumbnailCache* thumbnails, QWidget* parent = nullptr);
 
     // `name` as the file writes it, `path` the file it names (empty for none).
     void Show(const QString& name, const QString& path);
     QString Name() const { return name_; }
     QToolButton* Chooser() const { return choose_; }
+    // Whether the thumbnail of the file shown is in (or it turned out unreadable).
+    bool ThumbnailShown() const { return thumbnailShown_; }
+    // While false, drops and the chooser are refused.
+    void SetTakingFiles(bool taking);
 
 signals:
     void chooseAsked();
@@ -27,12 +32,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool picture_;
+    void showThumbnail();
+
+    TThumbnailCache* thumbnails_;
     QString name_;
+    QString path_;
+    bool thumbnailShown_ = true;
+    bool takingFiles_ = true;
     QLabel* thumbnail_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     QToolButton* choose_ = nullptr;
 };
-
-// A small picture of the file at `path`, at most `side` pixels each way; null when it cannot be read.
-QPixmap Thumbnail(const QString& path, int side);

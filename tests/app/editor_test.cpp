@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
 #include <QUrl>
@@ -17,6 +18,7 @@
 #include "editorwindow.h"
 #include "formfixture.h"
 #include "mediaslot.h"
+#include "questionlist.h"
 #include "xmlfilecheck.h"
 
 namespace {
@@ -42,12 +44,23 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < List()->count(); ++i)
-            names.push_back(List()->item(i)->data(Qt::UserRole).toString());
+            names.push_back(List()->item(i)->data(TQuestionList::PictureNameRole).toString());
         return names;
     }
 
-    // Files dropped from a file manager at `pos` of the list's viewport.
-    void Drop(const QStringList& files, QPoint pos)
+    // Imports run off the window's thread: waits for the one under way to end.
+    void WaitForImport()
+    {
+        TEditorWindow* editor = Editor();
+        if (!editor || !editor->Importing())
+            return;
+        QSignalSpy finished(editor, &TEditorWindow::importFinished);
+        EXPECT_TRUE(finished.wait(120000)) << "the import did not end";
+    }
+
+    // Files dropped from a file manager at `pos` of the list's viewport; `wait`, until they
+    // are in.
+    void Drop(const QStringList& files, QPoint pos, bool wait = true)
     {
         auto* mime = new QMimeData;
         QList<QUrl> urls;
@@ -61,6 +74,8 @@ protected:
         QDropEvent drop(QPointF(pos), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
         delete mime;
+        if (wait)
+            WaitForImport();
     }
     void DropBelowTheRows(const QStringList& files)
     {
@@ -103,10 +118,12 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     DropBelowTheRows({red, green});
     dialogs.manyFileAnswers = {QStringList{blue, grey}};
     editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
     EXPECT_EQ(Rows(), (QStringList{"media/foto 1.png", "media/verde.png", "media/azul.png", "media/gris.png"}));
     // The author's files are copied, never moved.
     EXPECT_TRUE(QFile::exists(red));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("xogo/media/foto 1.png"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return List()->item(0)->data(TQuestionList::ThumbnailShownRole).toBool(); }, 30000));
     EXPECT_FALSE(List()->item(0)->icon().isNull());
 
     List()->setFocus();
@@ -138,6 +155,7 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
         const QString sound = Write(QStringLiteral("sons/son%1.mp3").arg(i), Media("mp3", QByteArray::number(i)));
         dialogs.fileAnswers = {sound};
         editor->findChild<TMediaSlot*>(QStringLiteral("son%1").arg(i))->Chooser()->click();
+        WaitForImport();
     }
     QTabWidget* tabs = editor->findChild<QTabWidget*>();
     tabs->setCurrentIndex(1);
@@ -146,6 +164,7 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     for (int i = 0; i < boardSlots.size(); ++i) {
         dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
         boardSlots[i]->Chooser()->click();
+        WaitForImport();
         EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
     }
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
@@ -323,6 +342,7 @@ TEST_F(EditorTest, EditOpensThePickedFileAndKeepsWhatItDoesNotEdit)
     // A change alters its own line alone.
     dialogs.fileAnswers = {Picture(QStringLiteral("logo.png"), Qt::cyan)};
     boardSlots[0]->Chooser()->click();
+    WaitForImport();
     EXPECT_TRUE(editor->isWindowModified());
     EXPECT_TRUE(editor->Save());
     QByteArray changed = text;

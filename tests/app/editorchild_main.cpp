@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
@@ -40,6 +41,12 @@ int main(int argc, char** argv)
     QApplication::sendEvent(list->viewport(), &enter);
     QDropEvent drop(QPointF(below), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &drop);
+    // The picture comes in off the window's thread.
+    if (editor.Importing()) {
+        QEventLoop wait;
+        QObject::connect(&editor, &TEditorWindow::importFinished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     if (list->count() != 1)
         return 3;
 
