@@ -13,11 +13,11 @@
 #include <memory>
 
 #include <QApplication>
-#include <QEvent>
 #include <QListWidget>
 
 #include "editorwindow.h"
 #include "mediaimporter.h"
+#include "paintcount.h"
 #include "phonephotos.h"
 #include "qtdialogs.h"
 #include "questionlist.h"
@@ -54,20 +54,6 @@ const QString& QuestionsFile()
     }();
     return path;
 }
-
-// Counts what the list paints: a window shown but not yet painted shows nothing.
-class TPaints : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 struct TOpened {
     std::unique_ptr<TEditorWindow> editor;

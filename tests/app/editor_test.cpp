@@ -184,6 +184,37 @@ protected:
         return files;
     }
 
+    // The eleven board pictures, each a small PNG through its slot's chooser.
+    void FillTheBoard()
+    {
+        Editor()->findChild<QTabWidget*>()->setCurrentIndex(1);
+        const QList<TMediaSlot*> boardSlots =
+            Editor()->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
+        ASSERT_EQ(boardSlots.size(), 11);
+        for (int i = 0; i < boardSlots.size(); ++i) {
+            dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
+            boardSlots[i]->Chooser()->click();
+            WaitForImport();
+            EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
+        }
+    }
+
+    // The window's "Crear xogo" on the files it holds, into "destino", with a stand-in engine;
+    // the game is complete. The game's folder.
+    QString BuildTheGame()
+    {
+        Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
+        const QString destination = Path(QStringLiteral("destino"));
+        QDir().mkpath(destination);
+        dialogs.folderAnswers = {destination};
+        Button("SpeedButton6")->click();
+        Button("SpeedButton1")->click();
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+        EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
+            << Find<QLabel>("estadoxogo")->text().toStdString();
+        return destination;
+    }
+
     std::unique_ptr<TEditorWindow> own;
 };
 
@@ -251,16 +282,7 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
         editor->findChild<TMediaSlot*>(QStringLiteral("son%1").arg(i))->Chooser()->click();
         WaitForImport();
     }
-    QTabWidget* tabs = editor->findChild<QTabWidget*>();
-    tabs->setCurrentIndex(1);
-    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
-    ASSERT_EQ(boardSlots.size(), 11);
-    for (int i = 0; i < boardSlots.size(); ++i) {
-        dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
-        boardSlots[i]->Chooser()->click();
-        WaitForImport();
-        EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
-    }
+    FillTheBoard();
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
@@ -283,15 +305,7 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     EXPECT_TRUE(State("estadotab").contains(QStringLiteral("todos presentes"))) << State("estadotab").toStdString();
 
     // "Crear xogo" on them builds a complete game.
-    Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
-    const QString destination = Path(QStringLiteral("destino"));
-    QDir().mkpath(destination);
-    dialogs.folderAnswers = {destination};
-    Button("SpeedButton6")->click();
-    Button("SpeedButton1")->click();
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
-    EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
-        << Find<QLabel>("estadoxogo")->text().toStdString();
+    const QString destination = BuildTheGame();
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/amarela.png")));
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/taboleiro10.png")));
 }
@@ -343,15 +357,7 @@ TEST_F(EditorTest, TwelvePhonePicturesBecomeAGameThatChecksAndBuilds)
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Rows(), rows);
 
-    // The board from small pictures, each through its chooser, for a game that is whole.
-    editor->findChild<QTabWidget*>()->setCurrentIndex(1);
-    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
-    ASSERT_EQ(boardSlots.size(), 11);
-    for (int i = 0; i < boardSlots.size(); ++i) {
-        dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
-        boardSlots[i]->Chooser()->click();
-        WaitForImport();
-    }
+    FillTheBoard();
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor->isWindowModified());
@@ -366,15 +372,7 @@ TEST_F(EditorTest, TwelvePhonePicturesBecomeAGameThatChecksAndBuilds)
     EXPECT_FALSE(said.contains(QStringLiteral("warning"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("error"))) << said.toStdString();
 
-    Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
-    const QString destination = Path(QStringLiteral("destino"));
-    QDir().mkpath(destination);
-    dialogs.folderAnswers = {destination};
-    Button("SpeedButton6")->click();
-    Button("SpeedButton1")->click();
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
-    EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
-        << Find<QLabel>("estadoxogo")->text().toStdString();
+    const QString destination = BuildTheGame();
 
     for (const QString& row : rows) {
         SCOPED_TRACE(row.toStdString());
