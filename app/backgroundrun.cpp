@@ -44,6 +44,9 @@ void RunInBackground(TDialogs& dialogs, QWidget* parent, const QString& title, c
     tick.start();
     loop.exec();
     worker.join();
+    // Asked for after the last tick: the caller, seeing it, may still drop what the work made.
+    if (view->Cancelled() || (stopAsked && stopAsked()))
+        cancel = true;
     view.reset();
     if (failure)
         std::rethrow_exception(failure);

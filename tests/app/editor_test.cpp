@@ -425,6 +425,37 @@ TEST_F(EditorTest, NoSecondImportStartsWhileOneRuns)
     EXPECT_EQ(Rows().size(), 4);
 }
 
+// Ctrl+W during an import stops it, as "Cancelar" does; then the editor closes as ever, asking
+// about what is unsaved.
+TEST_F(EditorTest, ClosingDuringAnImportStopsItThenCloses)
+{
+    const QStringList photos = PhonePictures();
+    THeldImporter importer;
+    importer.holdAfter = 2;
+    own = std::make_unique<TEditorWindow>(dialogs, importer);
+    ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
+    own->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    bool stayedOpen = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!importer.Holding())
+            return;
+        during.stop();
+        QTest::keyClick(own.get(), Qt::Key_W, Qt::ControlModifier);
+        stayedOpen = own->isVisible() && dialogs.questions.empty();
+        importer.released = true;
+    });
+    during.start(5);
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+    Drop(photos.mid(0, 4), QPoint(10, List()->viewport()->height() - 3));
+    EXPECT_TRUE(stayedOpen) << "closed, or asked, while the import ran";
+    EXPECT_FALSE(own->isVisible());
+    ASSERT_EQ(dialogs.questions.size(), 1u); // the new game was unsaved
+    EXPECT_EQ(Rows().size(), 0);
+    EXPECT_TRUE(FilesUnder(Path(QStringLiteral("xogo/media"))).empty());
+}
+
 // "Cancelar" stops the batch: no row comes in, the files it wrote go, and a file that was
 // there before it (found again as the same bytes) stays as it was.
 TEST_F(EditorTest, ACancelledImportLeavesNothingItWrote)
