@@ -66,7 +66,6 @@ void TMediaSlot::Show(const QString& name, const QString& path)
 
 void TMediaSlot::showThumbnail()
 {
-    thumbnailShown_ = true;
     if (path_.isEmpty()) {
         thumbnail_->setPixmap(QPixmap());
         thumbnail_->setText(name_.isEmpty() ? QStringLiteral("Solte aquí\nunha imaxe") : QStringLiteral("Non se pode ler"));
@@ -78,7 +77,6 @@ void TMediaSlot::showThumbnail()
         thumbnail_->setPixmap(small);
         break;
     case TThumbnailCache::TState::Pending:
-        thumbnailShown_ = false;
         thumbnail_->setPixmap(QPixmap());
         thumbnail_->setText(QStringLiteral("…"));
         break;

@@ -18,8 +18,6 @@ public:
     void Show(const QString& name, const QString& path);
     QString Name() const { return name_; }
     QToolButton* Chooser() const { return choose_; }
-    // Whether the thumbnail of the file shown is in (or it turned out unreadable).
-    bool ThumbnailShown() const { return thumbnailShown_; }
     // While false, drops and the chooser are refused.
     void SetTakingFiles(bool taking);
 
@@ -37,7 +35,6 @@ private:
     TThumbnailCache* thumbnails_;
     QString name_;
     QString path_;
-    bool thumbnailShown_ = true;
     bool takingFiles_ = true;
     QLabel* thumbnail_ = nullptr;
     QLabel* nameLabel_ = nullptr;

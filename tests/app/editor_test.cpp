@@ -358,6 +358,16 @@ TEST_F(EditorTest, TwelvePhonePicturesBecomeAGameThatChecksAndBuilds)
     EXPECT_EQ(Rows(), rows);
 
     FillTheBoard();
+    // The board's thumbnails come in from the workers too.
+    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (TMediaSlot* slot : boardSlots)
+                if (slot->findChild<QLabel*>(QStringLiteral("miniatura"))->pixmap().isNull())
+                    return false;
+            return true;
+        },
+        30000));
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(editor->isWindowModified());
