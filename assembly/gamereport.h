@@ -65,6 +65,13 @@ struct TMediaKindProblem {
     TMediaKind kind; // what its first bytes say
 };
 
+// An MP3 named as a sound, and the sample rates (Hz) of its frames that the engine plays at
+// the wrong speed.
+struct TWrongSpeed {
+    std::string entry;
+    std::vector<int> rates;
+};
+
 // A game folder (a media folder, the player's) that could not be made or used: no copy into
 // it was tried, and it is said once, of the folder.
 struct TUnmadeFolder {
@@ -102,6 +109,9 @@ struct TGameReport {
     // Kinds the engine loads, under an extension of another kind: a JPEG named .png, say.
     // Warnings only: the game is not incomplete for them.
     std::vector<TMediaKindProblem> misnamed;
+    // MP3s named as sounds whose frames are at rates the engine plays at the wrong speed:
+    // warnings only, the game is complete.
+    std::vector<TWrongSpeed> wrongSpeed;
     // The engine the page loads, "vetrolo.swf" beside it, when the game folder lacks it (an
     // engine of another name is copied under its own name); else empty.
     std::string pageEngineMissing;
@@ -144,6 +154,7 @@ struct TGameReport {
 // engine cannot load, name a browser cannot ask for, engine missing for the page or no Flash
 // movie, or data not
 // known to be on the disk. A kept engine, a copy already in place, a misnamed file that the
-// engine loads all the same, a picture from outside the XML file's folder, a name a USB stick
-// refuses, a cut extension or another game's page replaced is no fault.
+// engine loads all the same, a sound it plays at the wrong speed, a picture from outside the
+// XML file's folder, a name a USB stick refuses, a cut extension or another game's page
+// replaced is no fault.
 bool GameComplete(const TGameReport& report);
