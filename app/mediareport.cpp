@@ -101,7 +101,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         misnamed << misnamedLine(p);
     QStringList wrongSpeed;
     for (const TWrongSpeed& w : report.wrongSpeed)
-        wrongSpeed << q(w.entry) + QStringLiteral(" (") + WrongSpeedWhy(w.rates) + QLatin1Char(')');
+        wrongSpeed << WrongSpeedLine(w);
     QStringList stick, web;
     for (const TStickName& name : report.stickNames)
         stick << q(name.name) + QStringLiteral(" (") + StickWhy(name.problem) + QLatin1Char(')');

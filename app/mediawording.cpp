@@ -54,6 +54,11 @@ QString WrongSpeedWhy(const std::vector<int>& rates)
            QStringLiteral(" kHz; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz");
 }
 
+QString WrongSpeedLine(const TWrongSpeed& sound)
+{
+    return q(sound.entry) + QStringLiteral(" (") + WrongSpeedWhy(sound.rates) + QLatin1Char(')');
+}
+
 QString StickWhy(const TStickProblem& problem)
 {
     switch (problem.why) {

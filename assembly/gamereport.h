@@ -8,6 +8,7 @@
 
 #include "failurereason.h"
 #include "gameinputs.h"
+#include "mediacheck.h"
 #include "mediakind.h"
 #include "medialist.h"
 #include "namerules.h"
@@ -63,13 +64,6 @@ struct TMediaKindProblem {
     std::string entry;
     TMediaUse use;
     TMediaKind kind; // what its first bytes say
-};
-
-// An MP3 named as a sound, and the sample rates (Hz) of its frames that the engine plays at
-// the wrong speed.
-struct TWrongSpeed {
-    std::string entry;
-    std::vector<int> rates;
 };
 
 // A game folder (a media folder, the player's) that could not be made or used: no copy into

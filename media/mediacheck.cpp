@@ -134,18 +134,25 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
         f.unloadable.push_back(TMediaUse::Sound);
     // A misnamed file the engine cannot load is said as the graver fault alone.
     f.misnamed = f.unloadable.empty() && !ExtensionFitsKind(entry, *f.kind);
-    // Every frame counts: a sound joined from two recordings may change its rate midway.
     if (asSound && *f.kind == TMediaKind::MP3)
-        if (const std::optional<TMP3Frames> frames = ReadMP3Frames(file))
-            for (const int rate : frames->sampleRates)
-                if (!EnginePlaysSampleRate(rate))
-                    f.wrongRates.push_back(rate);
+        f.wrongRates = WrongSpeedRates(file);
     f.web = WebBreaks(name);
     f.stick = StickRefuses(name);
     // A control character is said once, as the graver fault: a package cannot hold the name.
     if (f.web == ControlCharacterName && f.stick && f.stick->why == TStickRefusal::ControlCharacter)
         f.stick.reset();
     return f;
+}
+
+std::vector<int> WrongSpeedRates(TExaminedFile& file)
+{
+    // Every frame counts: a sound joined from two recordings may change its rate midway.
+    std::vector<int> wrong;
+    if (const std::optional<TMP3Frames> frames = ReadMP3Frames(file))
+        for (const int rate : frames->sampleRates)
+            if (!EnginePlaysSampleRate(rate))
+                wrong.push_back(rate);
+    return wrong;
 }
 
 bool EntryCopied(const TEntryFindings& findings)

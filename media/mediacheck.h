@@ -47,6 +47,18 @@ struct TEntryFindings {
     std::optional<char> web;            // a character of its file name that a browser breaks
 };
 
+// The sample rates (Hz) of the frames of the MP3 `file` that the engine plays at the wrong
+// speed, lowest first; empty when it plays every one at its own speed, or no frame is found.
+std::vector<int> WrongSpeedRates(TExaminedFile& file);
+
+// An MP3 named as a sound, and the rates of its frames that the engine plays at the wrong speed.
+struct TWrongSpeed {
+    std::string entry;
+    std::vector<int> rates;
+
+    bool operator==(const TWrongSpeed&) const = default;
+};
+
 // Judges the entry whose examined file is `file`; `xmlFolder` is the folder its XML file gave
 // (the start of the entry), and `asPicture`/`asSound` the uses it is named for.
 TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlFolder, bool asPicture, bool asSound,

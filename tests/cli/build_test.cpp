@@ -253,8 +253,8 @@ TEST(CliBuild, MediaTheEngineCannotLoad)
     }
 }
 
-// An MP3 the engine plays at the wrong speed is said as check says it, copied as it is, and
-// the game is complete; one at 44.1 kHz is said nothing of.
+// An MP3 the engine plays at the wrong speed is said by build, check and publish alike, copied
+// as it is, and the game is complete; one at 44.1 kHz is said nothing of.
 TEST(CliBuild, AnMP3TheEnginePlaysAtTheWrongSpeed)
 {
     const ScratchDir dir;
@@ -277,6 +277,15 @@ TEST(CliBuild, AnMP3TheEnginePlaysAtTheWrongSpeed)
     EXPECT_NE(check.out.find(q + ":3: warning: \"" + d + "/alto.mp3\" is an MP3 sound at 48 kHz"), std::string::npos)
         << check.out;
     EXPECT_EQ(check.status, 0);
+    // Publish judges the game's own copy.
+    const CliResult publish = RunCli({"publish", d + "/d", "--zip", d + "/xogo.zip"});
+    EXPECT_EQ(publish.status, 0) << publish.out << publish.err;
+    EXPECT_NE(publish.out.find("wrong speed \"" + fs::canonical(d + "/d").string() +
+                               "/xogopreg/alto.mp3\": an MP3 sound at 48 kHz, which the engine plays at the wrong "
+                               "speed; bring it in again with quelvor-cli import, which makes it 44.1 kHz\n"),
+              std::string::npos)
+        << publish.out;
+    EXPECT_EQ(publish.out.find("ben.mp3\": "), std::string::npos) << publish.out;
 }
 
 // As in the window, a file the reader refuses names no media, and the game built without them
