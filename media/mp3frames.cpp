@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "mediakind.h"
+
 namespace {
 
 // The bytes of an MP3, in memory or read piecewise through a file's own descriptor: a large
@@ -99,17 +101,6 @@ std::optional<THeader> frameHeader(std::string_view four)
     return h;
 }
 
-// The length of the ID3v2 tag `head` opens with, its footer included; 0 when it opens with none.
-long long id3v2Length(std::string_view head)
-{
-    if (head.size() < 10 || head.substr(0, 3) != "ID3" || byteAt(head, 3) == 0xFF || byteAt(head, 4) == 0xFF ||
-        ((byteAt(head, 6) | byteAt(head, 7) | byteAt(head, 8) | byteAt(head, 9)) & 0x80))
-        return 0;
-    const long long size = (static_cast<long long>(byteAt(head, 6)) << 21) | (byteAt(head, 7) << 14) |
-                           (byteAt(head, 8) << 7) | byteAt(head, 9);
-    return 10 + size + ((byteAt(head, 5) & 0x10) ? 10 : 0);
-}
-
 unsigned long littleEndian32(std::string_view bytes, std::size_t at)
 {
     return byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8) | (byteAt(bytes, at + 2) << 16) |
@@ -158,8 +149,8 @@ std::optional<TMP3Frames> walk(TBytes& bytes)
     long long at = 0;
     // Tags follow one another (an editor adds its own in front of another's); some leave zero
     // bytes behind theirs.
-    while (const long long tag = id3v2Length(bytes.At(at, 10)))
-        at += tag;
+    while (const std::size_t tag = ID3v2TagSize(bytes.At(at, 10)))
+        at += static_cast<long long>(tag);
     while (bytes.At(at, 1) == std::string_view("\0", 1))
         ++at;
     const long long end = framesEnd(bytes);
