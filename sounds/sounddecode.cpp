@@ -212,24 +212,25 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
     if (!packet || !frame)
         return result;
     TToMono toMono;
-    long long decodedFrames = 0;
+    double seconds = 0;
     bool broken = false;
+    // Every frame the decoder gives; true when it refused one.
     const auto receive = [&]() {
         for (;;) {
             const int got = avcodec_receive_frame(decoder.get(), frame.get());
-            // A frame the decoder cannot make (damaged, or a phone's comfort-noise frame
-            // FFmpeg does not decode) is skipped, as a player skips it.
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return false;
             if (got < 0)
-                return;
+                return true;
             if (!toMono.Opened()) {
                 if (!toMono.Open(frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate)) {
                     broken = true;
-                    return;
+                    return false;
                 }
                 result.rate = frame->sample_rate;
                 result.channels = frame->ch_layout.nb_channels;
             }
-            decodedFrames += frame->nb_samples;
+            seconds += double(frame->nb_samples) / frame->sample_rate;
             if (!toMono.Convert(frame->extended_data, frame->nb_samples, result.samples))
                 broken = true;
             av_frame_unref(frame.get());
@@ -244,9 +245,16 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
         if (read < 0)
             break;
         if (packet->stream_index == index) {
-            // A damaged packet the decoder refuses is skipped, as a player skips it.
-            avcodec_send_packet(decoder.get(), packet.get());
-            receive();
+            const int sent = avcodec_send_packet(decoder.get(), packet.get());
+            const bool refused = (sent < 0 && sent != AVERROR(EAGAIN)) | receive();
+            // A packet the decoder cannot make sound of (damaged, or a phone's comfort-noise
+            // frame in a pause, which FFmpeg does not decode) is heard as silence of its length,
+            // as a player plays it, so that what follows keeps its time.
+            if (refused && packet->duration > 0) {
+                const auto gap = av_rescale_q(packet->duration, stream->time_base, AVRational{1, SoundSampleRate});
+                result.samples.insert(result.samples.end(), std::size_t(gap), 0);
+                seconds += double(gap) / SoundSampleRate;
+            }
         }
         av_packet_unref(packet.get());
         if (broken)
@@ -258,10 +266,10 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
     }
     avcodec_send_packet(decoder.get(), nullptr);
     receive();
-    if (broken || !toMono.Opened() || decodedFrames == 0)
+    if (broken || !toMono.Opened() || seconds == 0)
         return result;
     toMono.Convert(nullptr, 0, result.samples);
-    result.seconds = double(decodedFrames) / result.rate;
+    result.seconds = seconds;
     result.status = TDecodeStatus::Decoded;
     return result;
 }

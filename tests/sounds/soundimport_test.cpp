@@ -17,7 +17,7 @@
 #include "silencetrim.h"
 #include "soundimport.h"
 #include "tempfolder.h"
-#include "testsounds.h"
+#include "testspeech.h"
 
 namespace fs = std::filesystem;
 
@@ -196,10 +196,12 @@ TEST(SoundImport, WhatHoldsNoSoundIsRefusedAndNothingIsWritten)
         const TSoundImport r = ImportSound(root / c.name, media);
         EXPECT_EQ(r.outcome, TSoundOutcome::Refused);
         EXPECT_EQ(r.refusal, c.refusal);
-        if (c.refusal == TSoundRefusal::NotASound)
+        if (c.refusal == TSoundRefusal::NotASound) {
             EXPECT_EQ(r.kind, c.kind);
-        if (c.refusal == TSoundRefusal::Unreadable)
+        }
+        if (c.refusal == TSoundRefusal::Unreadable) {
             EXPECT_EQ(r.reason.kind, c.reason);
+        }
     }
     // A few bytes that look like an MP3 frame and hold no sound a decoder makes.
     const TSoundImport cut = ImportSound(root / "cortado.mp3", media);
@@ -274,7 +276,8 @@ TEST(SoundImport, AFileWrittenWhileItIsReadIsRefusedNotWrittenTorn)
         const int fd = ::open(source.c_str(), O_WRONLY | O_APPEND);
         while (fd >= 0 && !done) {
             const char bytes[64] = {};
-            (void)::write(fd, bytes, sizeof bytes);
+            if (::write(fd, bytes, sizeof bytes) < 0)
+                break;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         if (fd >= 0)

@@ -1,8 +1,6 @@
-// Real sounds made for the tests by the tools a teacher's machine has.
-#include "testsounds.h"
+// Real speech made for the tests, and what was written decoded back and measured.
+#include "testspeech.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,44 +8,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
-extern char** environ;
+#include "testsounds.h"
 
 namespace fs = std::filesystem;
 
 bool RunTool(const std::vector<std::string>& argv, std::string& output)
 {
-    char pattern[] = "/tmp/quelvor-tool-XXXXXX";
-    const int fd = ::mkstemp(pattern);
-    if (fd < 0) {
-        output = "no file for the output";
+    try {
+        RunTestTool(argv, &output);
+        return true;
+    } catch (const std::runtime_error& e) {
+        output = e.what();
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, fd, 2);
-    std::vector<std::string> args = argv;
-    std::vector<char*> cargv;
-    for (std::string& a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = -1;
-    if (spawned == 0)
-        ::waitpid(pid, &status, 0);
-    ::close(fd);
-    std::ifstream in(pattern, std::ios::binary);
-    output.assign(std::istreambuf_iterator<char>(in), {});
-    ::unlink(pattern);
-    if (spawned != 0) {
-        output = argv[0] + ": cannot run it (" + std::to_string(spawned) + "); scripts/install-deps.sh test installs it";
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TSpeech MakeSpeech(const fs::path& folder, const std::string& name, const std::string& words, double lead, double tail)

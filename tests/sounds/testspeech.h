@@ -1,5 +1,5 @@
-// Real sounds made for the tests by the tools a teacher's machine has: speech from espeak-ng,
-// silence added and kinds changed by sox and ffmpeg, and what was written decoded back.
+// Real speech made for the tests: a voice from espeak-ng with silence added by sox, and what
+// was written decoded back by ffmpeg and measured.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Runs a program (no shell), its output and errors in `output`; true when it exits 0.
+// Runs a program found on the PATH as RunTestTool does; false, with what it said or why it
+// could not run in `output`, rather than throwing.
 bool RunTool(const std::vector<std::string>& argv, std::string& output);
 
 // Speech with silence before and after it, as a WAV of espeak-ng's own (22050 Hz mono).
