@@ -162,6 +162,7 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
                 return result;
             }
             result.outcome = TSoundOutcome::Copied;
+            result.asItIs = true;
             result.converted = false;
             result.toSeconds = result.fromSeconds;
             place(folder, name, *bytes, result);
