@@ -24,9 +24,8 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
 #else
     (void)pcm;
     (void)baseName;
-    TSoundImport result;
-    result.refusal = TSoundRefusal::NotWritten;
-    result.reason = Reason(TFailureKind::System);
+    kept.said = QStringLiteral("Esta compilación de Quelvor non pode gardar gravacións: fáltalle a biblioteca de sons.");
+    return kept;
 #endif
     if (result.outcome == TSoundOutcome::Refused) {
         kept.said = SoundRefusalText(result, {});
