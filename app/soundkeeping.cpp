@@ -19,14 +19,13 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
         kept.said = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string());
         return kept;
     }
-#ifdef QUELVOR_HAVE_SOUNDS
-    const TSoundImport result = KeepRecording(pcm, media.string(), baseName.toStdString());
-#else
+#ifndef QUELVOR_HAVE_SOUNDS
     (void)pcm;
     (void)baseName;
     kept.said = QStringLiteral("Esta compilación de Quelvor non pode gardar gravacións: fáltalle a biblioteca de sons.");
     return kept;
-#endif
+#else
+    const TSoundImport result = KeepRecording(pcm, media.string(), baseName.toStdString());
     if (result.outcome == TSoundOutcome::Refused) {
         kept.said = SoundRefusalText(result, {});
         return kept;
@@ -35,6 +34,7 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
     kept.name = "media/" + result.name;
     kept.said = QStringLiteral("Gravación gardada (%1).").arg(RecordingTime(result.toSeconds));
     return kept;
+#endif
 }
 
 QString SoundRefusalText(const TSoundImport& import, const QString& source)
