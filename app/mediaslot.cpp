@@ -61,6 +61,7 @@ TMediaSlot::TMediaSlot(const QString& label, bool picture, QWidget* parent) : QF
 void TMediaSlot::Show(const QString& name, const QString& path)
 {
     name_ = name;
+    path_ = path;
     nameLabel_->setText(name.isEmpty() ? QStringLiteral("(ningún)") : QFileInfo(name).fileName());
     nameLabel_->setToolTip(name);
     if (!thumbnail_)

@@ -14,8 +14,9 @@ public:
     TMediaSlot(const QString& label, bool picture, QWidget* parent = nullptr);
 
     // `name` as the file writes it, `path` the file it names (empty for none).
-    void Show(const QString& name, const QString& path);
+    virtual void Show(const QString& name, const QString& path);
     QString Name() const { return name_; }
+    QString Path() const { return path_; }
     QToolButton* Chooser() const { return choose_; }
 
 signals:
@@ -29,6 +30,7 @@ protected:
 private:
     bool picture_;
     QString name_;
+    QString path_;
     QLabel* thumbnail_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     QToolButton* choose_ = nullptr;

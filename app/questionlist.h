@@ -16,6 +16,8 @@ signals:
     void pictureReplaced(int row, const QString& file);
     void moveAsked(int from, int to);
     void deleteAsked(const QList<int>& rows);
+    // Espazo on a row: hear that question's sound.
+    void playAsked(int row);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
