@@ -116,7 +116,6 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
     const TPictureImport picture =
         ImportPicture(source, media.string(), background ? BackgroundLongestSide : PictureLongestSide);
     if (picture.refusal == TImportRefusal::NotAPicture) {
-#ifdef QUELVOR_HAVE_SOUNDS
         // No picture: a sound, made to play as a recording is.
         const TSoundImport sound = ImportSound(source, media.string());
         // Neither picture nor sound: copied as it is, for the checks to judge.
@@ -130,9 +129,6 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
         result.ok = true;
         result.name = "media/" + sound.name;
         return result;
-#else
-        return copy_.Import(source, xmlFolder, background);
-#endif
     }
     TImported result;
     if (picture.outcome == TImportOutcome::Refused) {

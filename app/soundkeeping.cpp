@@ -19,12 +19,6 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
         kept.said = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string());
         return kept;
     }
-#ifndef QUELVOR_HAVE_SOUNDS
-    (void)pcm;
-    (void)baseName;
-    kept.said = QStringLiteral("Esta compilación de Quelvor non pode gardar gravacións: fáltalle a biblioteca de sons.");
-    return kept;
-#else
     const TSoundImport result = KeepRecording(pcm, media.string(), baseName.toStdString());
     if (result.outcome == TSoundOutcome::Refused) {
         kept.said = SoundRefusalText(result, {});
@@ -34,7 +28,6 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
     kept.name = "media/" + result.name;
     kept.said = QStringLiteral("Gravación gardada (%1).").arg(RecordingTime(result.toSeconds));
     return kept;
-#endif
 }
 
 QString SoundRefusalText(const TSoundImport& import, const QString& source)
