@@ -30,15 +30,18 @@
 #include "failurewording.h"
 #include "filecopy.h"
 #include "mediaslot.h"
+#include "microphonechoice.h"
 #include "questionlist.h"
 #include "readerhelp.h"
+#include "soundkeeping.h"
+#include "soundplayer.h"
+#include "soundslot.h"
 #include "thumbnails.h"
 
 namespace {
 
 const QString pictureFilter = QStringLiteral(
     "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.JPG;*.JPEG;*.PNG;*.GIF|*.*|*.*");
-const QString soundFilter = QStringLiteral("Sons|*.mp3;*.MP3|*.*|*.*");
 constexpr int kThumbnail = 56;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -156,16 +159,21 @@ QWidget* TEditorWindow::createQuestionsTab()
     layout->addLayout(form);
     connect(name_, &QLineEdit::editingFinished, this, &TEditorWindow::nameEdited);
 
+    player_ = new TSoundPlayer(this);
     auto* soundsBox = new QGroupBox(QStringLiteral("Sons do xogo"), page);
-    auto* soundsLayout = new QHBoxLayout(soundsBox);
+    auto* soundsColumn = new QVBoxLayout(soundsBox);
+    microphone_ = new TMicrophoneChoice(soundsBox);
+    soundsColumn->addWidget(microphone_);
+    auto* soundsLayout = new QHBoxLayout;
+    soundsColumn->addLayout(soundsLayout);
+    static const char* const gameSoundBase[] = {"intro", "ben", "mal"};
     for (int i = 0; i < 3; ++i) {
         const auto sound = static_cast<TGameSound>(i);
-        sounds_[i] = new TMediaSlot(soundLabel(sound), nullptr, soundsBox);
+        sounds_[i] = new TSoundSlot(soundLabel(sound), *player_, [this] { return microphone_->Chosen(); }, soundsBox);
         sounds_[i]->setObjectName(QStringLiteral("son%1").arg(i));
         soundsLayout->addWidget(sounds_[i]);
-        connect(sounds_[i], &TMediaSlot::chooseAsked, this, [this, sound] { chooseGameSound(sound); });
-        connect(sounds_[i], &TMediaSlot::fileDropped, this,
-                [this, sound](const QString& file) { setGameSound(sound, file); });
+        wireSoundSlot(sounds_[i], soundLabel(sound), [i] { return QString::fromLatin1(gameSoundBase[i]); },
+                      [this, sound](const std::string& name) { return questions_->SetSound(sound, name); });
     }
     layout->addWidget(soundsBox);
 
@@ -179,7 +187,24 @@ QWidget* TEditorWindow::createQuestionsTab()
     list_->setIconSize(QSize(kThumbnail, kThumbnail));
     list_->setAccessibleName(QStringLiteral("Lista de preguntas"));
     listLabel->setBuddy(list_);
-    layout->addWidget(list_, 1);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(list_, 1);
+    listRow->addWidget(createQuestionSounds(page));
+    layout->addLayout(listRow, 1);
+    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+        // What a slot said was about the question before.
+        for (TSoundSlot* slot : questionSounds_)
+            if (!slot->Recording())
+                slot->Say({});
+        refreshQuestionSounds();
+    });
+    connect(list_, &TQuestionList::playAsked, this, [this](int row) {
+        if (!questions_ || row < 0 || row >= static_cast<int>(questions_->Model().questions.size()))
+            return;
+        const std::string& sound = questions_->Model().questions[row].sound;
+        if (!sound.empty())
+            player_->Play(mediaPath(sound));
+    });
     connect(list_, &TQuestionList::picturesAdded, this, &TEditorWindow::addPictures);
     connect(list_, &TQuestionList::pictureReplaced, this, &TEditorWindow::replacePicture);
     // While files come in, the rows stay as they are: a picture replaced goes to the row asked.
@@ -458,6 +483,7 @@ void TEditorWindow::refreshQuestions()
     // Thumbnails come in from workers, the visible rows' first.
     list_->ShowThumbnails();
     questionsNote_->setText(QStringLiteral("%1 preguntas").arg(model.questions.size()));
+    refreshQuestionSounds();
 }
 
 void TEditorWindow::refreshBoard()
@@ -580,20 +606,78 @@ void TEditorWindow::replacePicture(int row, const QString& file)
     });
 }
 
-void TEditorWindow::setGameSound(TGameSound sound, const QString& file)
+QWidget* TEditorWindow::createQuestionSounds(QWidget* parent)
 {
-    startImport({{file}}, [this, sound](const std::vector<std::string>& names) {
-        edit(false, soundLabel(sound), [&] { return questions_->SetSound(sound, names.front()); });
+    questionSoundsBox_ = new QGroupBox(QStringLiteral("Sons da pregunta"), parent);
+    questionSoundsBox_->setObjectName(QStringLiteral("sonspregunta"));
+    auto* column = new QVBoxLayout(questionSoundsBox_);
+    static const char* const labels[] = {"Son da pregunta", "Son de acerto", "Son de erro"};
+    static const char* const suffixes[] = {"", " ben", " mal"};
+    for (int i = 0; i < 3; ++i) {
+        questionSounds_[i] = new TSoundSlot(QString::fromUtf8(labels[i]), *player_,
+                                            [this] { return microphone_->Chosen(); }, questionSoundsBox_);
+        questionSounds_[i]->setObjectName(QStringLiteral("sonpregunta%1").arg(i));
+        column->addWidget(questionSounds_[i]);
+        wireSoundSlot(
+            questionSounds_[i], QString::fromUtf8(labels[i]),
+            [this, i] { return QStringLiteral("pregunta %1").arg(list_->currentRow() + 1) + QLatin1String(suffixes[i]); },
+            [this, i](const std::string& name) {
+                const int row = list_->currentRow();
+                return i == 0 ? questions_->SetQuestionSound(row, name)
+                              : questions_->SetAnswerSound(row, static_cast<TAnswerSound>(i - 1), name);
+            });
+    }
+    column->addStretch();
+    return questionSoundsBox_;
+}
+
+void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, std::function<QString()> baseName,
+                                  std::function<TEdit(const std::string&)> set)
+{
+    auto bringIn = [this, slot, text, set](const QString& file) {
+        // A question's sound goes to the question it was asked for: the rows stay as they are
+        // during an import, but the current one may be moved meanwhile.
+        const int row = list_->currentRow();
+        startImport({{file}}, [this, slot, text, set, row](const std::vector<std::string>& names) {
+            if (std::find(questionSounds_.begin(), questionSounds_.end(), slot) != questionSounds_.end())
+                list_->setCurrentRow(row);
+            slot->Say({});
+            edit(false, text, [&] { return set(names.front()); });
+        });
+    };
+    connect(slot, &TMediaSlot::chooseAsked, this, [this, bringIn] {
+        if (importing_)
+            return;
+        open_.Filter = SoundFileFilter();
+        if (dialogs_.Execute(open_, this))
+            bringIn(open_.FileName);
+    });
+    connect(slot, &TMediaSlot::fileDropped, this, bringIn);
+    connect(slot, &TSoundSlot::recorded, this, [this, slot, text, baseName, set](const TPCM& pcm) {
+        if (!questions_)
+            return;
+        const TKeptSound kept = KeepRecordingInGame(pcm, folder(), baseName());
+        if (kept.ok)
+            edit(false, text, [&] { return set(kept.name); });
+        slot->Say(kept.said);
     });
 }
 
-void TEditorWindow::chooseGameSound(TGameSound sound)
+void TEditorWindow::refreshQuestionSounds()
 {
-    if (importing_)
-        return;
-    open_.Filter = soundFilter;
-    if (dialogs_.Execute(open_, this))
-        setGameSound(sound, open_.FileName);
+    const int row = list_->currentRow();
+    const bool question = questions_ && row >= 0 && row < static_cast<int>(questions_->Model().questions.size());
+    questionSoundsBox_->setEnabled(question);
+    questionSoundsBox_->setTitle(question ? QStringLiteral("Sons da pregunta %1").arg(row + 1)
+                                          : QStringLiteral("Sons da pregunta"));
+    const TQuestion none;
+    const TQuestion& q = question ? questions_->Model().questions[row] : none;
+    const std::string* names[] = {&q.sound, &q.answers[0], &q.answers[1]};
+    for (int i = 0; i < 3; ++i) {
+        if (!questionSounds_[i]->Recording() && questionSounds_[i]->Name() != fromUtf8(*names[i]))
+            questionSounds_[i]->Say({});
+        questionSounds_[i]->Show(fromUtf8(*names[i]), mediaPath(*names[i]));
+    }
 }
 
 void TEditorWindow::chooseBoardSlot(TBoardSlot slot)

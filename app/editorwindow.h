@@ -20,10 +20,14 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTimer;
+class QGroupBox;
 class QUndoStack;
 class TMediaSlot;
+class TMicrophoneChoice;
 class TQuestionList;
 class TThumbnailCache;
+class TSoundPlayer;
+class TSoundSlot;
 
 class TEditorWindow : public QWidget {
     Q_OBJECT
@@ -44,6 +48,7 @@ public:
     QString QuestionsPath() const { return questionsPath_; }
     QString BoardPath() const { return boardPath_; }
     QUndoStack* UndoStack() const { return undo_; }
+    TSoundPlayer* Player() const { return player_; }
     // Whether some change is not saved yet.
     bool Unsaved() const;
     // How often a recovery copy is written while a change is unsaved.
@@ -102,8 +107,12 @@ private:
 
     void addPictures(int at, const QStringList& files);
     void replacePicture(int row, const QString& file);
-    void setGameSound(TGameSound sound, const QString& file);
-    void chooseGameSound(TGameSound sound);
+    // A sound slot's file, drop and recording become the edit `set` makes of the name kept,
+    // a recording named after `baseName` ("intro", "pregunta 3 ben").
+    void wireSoundSlot(TSoundSlot* slot, const QString& text, std::function<QString()> baseName,
+                       std::function<TEdit(const std::string&)> set);
+    QWidget* createQuestionSounds(QWidget* parent);
+    void refreshQuestionSounds();
     void chooseBoardSlot(TBoardSlot slot);
     void dropOnBoardSlot(TBoardSlot slot, const QString& file);
     void nameEdited();
@@ -129,8 +138,13 @@ private:
     QTimer* recovery_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLineEdit* name_ = nullptr;
-    std::array<TMediaSlot*, 3> sounds_{};
+    TSoundPlayer* player_ = nullptr;
+    TMicrophoneChoice* microphone_ = nullptr;
+    std::array<TSoundSlot*, 3> sounds_{};
     TQuestionList* list_ = nullptr;
+    QGroupBox* questionSoundsBox_ = nullptr;
+    // The current question's "son", "ben" and "mal".
+    std::array<TSoundSlot*, 3> questionSounds_{};
     QLabel* questionsNote_ = nullptr;
     std::array<TMediaSlot*, kBoardSlots> slots_{};
     TOpenDialog open_;

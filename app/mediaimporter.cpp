@@ -2,6 +2,7 @@
 #include "mediaimporter.h"
 
 #include "pictureimport.h"
+#include "soundkeeping.h"
 
 #include <filesystem>
 #include <fstream>
@@ -114,8 +115,21 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
     fs::create_directories(media, error);
     const TPictureImport picture =
         ImportPicture(source, media.string(), background ? BackgroundLongestSide : PictureLongestSide);
-    if (picture.refusal == TImportRefusal::NotAPicture)
-        return copy_.Import(source, xmlFolder, background);
+    if (picture.refusal == TImportRefusal::NotAPicture) {
+        // No picture: a sound, made to play as a recording is.
+        const TSoundImport sound = ImportSound(source, media.string());
+        // Neither picture nor sound: copied as it is, for the checks to judge.
+        if (sound.refusal == TSoundRefusal::NotASound)
+            return copy_.Import(source, xmlFolder, background);
+        TImported result;
+        if (sound.outcome == TSoundOutcome::Refused) {
+            result.refusal = SoundRefusalText(sound, QString::fromStdString(source));
+            return result;
+        }
+        result.ok = true;
+        result.name = "media/" + sound.name;
+        return result;
+    }
     TImported result;
     if (picture.outcome == TImportOutcome::Refused) {
         result.refusal = QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +

@@ -30,7 +30,8 @@ public:
 };
 
 // Makes a picture play (upright, shrunk, of a kind the engine shows) with the pictures library,
-// the same code as quelvor-cli import; anything that is no picture (a sound) is copied as it is.
+// and a sound (a constant-rate MP3 at 44.1 kHz) with the sounds library, the same code as
+// quelvor-cli import; anything that is neither is copied as it is.
 class TPlayableImporter : public TMediaImporter {
 public:
     TImported Import(const std::string& source, const std::string& xmlFolder, bool background = false) override;

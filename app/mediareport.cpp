@@ -99,6 +99,9 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
         unloadable << unloadableLine(p);
     for (const TMediaKindProblem& p : report.misnamed)
         misnamed << misnamedLine(p);
+    QStringList wrongSpeed;
+    for (const TWrongSpeed& w : report.wrongSpeed)
+        wrongSpeed << WrongSpeedLine(w);
     QStringList stick, web;
     for (const TStickName& name : report.stickNames)
         stick << q(name.name) + QStringLiteral(" (") + StickWhy(name.problem) + QLatin1Char(')');
@@ -127,14 +130,15 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
                      GalicianReason(*report.flushFailure) + QStringLiteral(").");
 
     const QStringList* const lists[] = {&wrongRoot, &notLoaded, &noAttributes, &missing, &notFlash, &folders, &outside, &failed,
-                                        &twins, &caseNamesakes, &replaced, &unloadable, &misnamed, &stick, &web};
+                                        &twins, &caseNamesakes, &replaced, &unloadable, &misnamed, &wrongSpeed, &stick, &web};
     std::size_t total = 0;
     for (const QStringList* list : lists)
         total += static_cast<std::size_t>(list->size());
     if (total == 0 && notes.isEmpty())
         return {};
     std::size_t room = MediaReportListed;
-    // A misnamed file the engine loads all the same leaves the game complete: worth a look only.
+    // A misnamed file the engine loads all the same, or a sound it plays at the wrong speed,
+    // leaves the game complete: worth a look only.
     const QString heading = report.cancelled      ? QStringLiteral("O xogo non se rematou.")
                             : !pageWritten         ? QStringLiteral("Ademais, o xogo está incompleto.")
                             : GameComplete(report) ? QStringLiteral("O xogo creouse, pero convén revisar isto.")
@@ -166,6 +170,7 @@ QString MediaReportText(const TGameReport& report, bool pageWritten)
     listSome(lines, QStringLiteral("Estes arquivos teñen o mesmo nome ca outros e só quedou a copia dun:"), replaced, room);
     listSome(lines, QStringLiteral("O motor non pode cargar estes arquivos:"), unloadable, room);
     listSome(lines, QStringLiteral("A extensión destes arquivos non corresponde ao seu contido:"), misnamed, room);
+    listSome(lines, QStringLiteral("O xogo reproduce estes sons á velocidade errada:"), wrongSpeed, room);
     listSome(lines, QStringLiteral("Estes nomes non se poden copiar a unha memoria USB nin a un disco de Windows:"), stick,
              room);
     listSome(lines, QStringLiteral("Un navegador non pode pedir estes arquivos a un servidor web; cámbielles o nome:"), web,

@@ -15,8 +15,9 @@ public:
     TMediaSlot(const QString& label, TThumbnailCache* thumbnails, QWidget* parent = nullptr);
 
     // `name` as the file writes it, `path` the file it names (empty for none).
-    void Show(const QString& name, const QString& path);
+    virtual void Show(const QString& name, const QString& path);
     QString Name() const { return name_; }
+    QString Path() const { return path_; }
     QToolButton* Chooser() const { return choose_; }
     // While false, drops and the chooser are refused.
     void SetTakingFiles(bool taking);

@@ -44,6 +44,21 @@ QString MisnamedWhy(const std::string& entry, TMediaKind kind)
                                 QStringLiteral(" e cambie tamén o nome no arquivo XML"));
 }
 
+QString WrongSpeedWhy(const std::vector<int>& rates)
+{
+    QString list;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? QString() : i + 1 == rates.size() ? QStringLiteral(" e ") : QStringLiteral(", ")) +
+                q(KiloHertzText(rates[i], ','));
+    return QStringLiteral("é un son MP3 de ") + list +
+           QStringLiteral(" kHz; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz");
+}
+
+QString WrongSpeedLine(const TWrongSpeed& sound)
+{
+    return q(sound.entry) + QStringLiteral(" (") + WrongSpeedWhy(sound.rates) + QLatin1Char(')');
+}
+
 QString StickWhy(const TStickProblem& problem)
 {
     switch (problem.why) {
@@ -108,6 +123,8 @@ TEntryState EntryState(const TMediaEntryCheck& entry)
     }
     if (!f.unloadable.empty())
         return {QStringLiteral("O motor non pode cargalo: ") + UnloadableWhy(f.unloadable.front(), *f.kind), true};
+    if (!f.wrongRates.empty())
+        return {QStringLiteral("O xogo reprodúceo á velocidade errada: ") + WrongSpeedWhy(f.wrongRates), true};
     if (f.web == ControlCharacterName)
         return {QStringLiteral("O nome leva un carácter de control, que un arquivo zip non pode levar: cámbielle o nome"),
                 true};

@@ -84,6 +84,12 @@ QString PublishReportText(const TPublishReport& report, bool scorm, const QStrin
                              WebWhy(name.character) + QLatin1Char(')');
         }
     }
+    // A sound at the wrong speed is said even of a complete game: it plays, but wrongly.
+    if (!report.wrongSpeed.empty()) {
+        lines << QString() << QStringLiteral("O xogo reproduce estes sons á velocidade errada:");
+        for (const TWrongSpeed& w : report.wrongSpeed)
+            lines << QStringLiteral("  ") + WrongSpeedLine(w);
+    }
     // What the game does not use is said even of a complete game: the author may miss it.
     if (!report.leftOut.empty()) {
         lines << QString() << QStringLiteral("Quedaron fóra do paquete, porque o xogo non os usa:");

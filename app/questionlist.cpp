@@ -215,5 +215,11 @@ void TQuestionList::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (row >= 0)
+            emit playAsked(row);
+        event->accept();
+        return;
+    }
     QListWidget::keyPressEvent(event);
 }

@@ -32,6 +32,8 @@ signals:
     void pictureReplaced(int row, const QString& file);
     void moveAsked(int from, int to);
     void deleteAsked(const QList<int>& rows);
+    // Espazo on a row: hear that question's sound.
+    void playAsked(int row);
 
 protected:
     // A drag of rows carries which rows of which list: the drop tells a move within the list

@@ -67,7 +67,7 @@ TRowState XMLRowState(const TXMLFileCheck& check, TXMLFileKind kind)
     for (const TMediaEntryCheck& e : check.entries) {
         if (notThere(e))
             ++missing;
-        else if (EntryFaulty(e) || e.findings.misnamed || e.findings.stick)
+        else if (EntryFaulty(e) || e.findings.misnamed || !e.findings.wrongRates.empty() || e.findings.stick)
             ++useless;
     }
     for (const TCaseTwinCheck& t : check.twins) {

@@ -414,6 +414,8 @@ private:
                     const TMediaUse use = list.UsedAs(i, TMediaUse::Sound) ? TMediaUse::Sound : TMediaUse::Picture;
                     say([&report, entry, use, kind = *f.kind] { report.misnamed.push_back({entry, use, kind}); });
                 }
+                if (!f.wrongRates.empty())
+                    say([&report, entry, rates = f.wrongRates] { report.wrongSpeed.push_back({entry, rates}); });
                 if (f.stick)
                     say([&report, entry, problem = *f.stick] { report.stickNames.push_back({entry, problem}); });
                 if (f.web)

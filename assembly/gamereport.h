@@ -8,6 +8,7 @@
 
 #include "failurereason.h"
 #include "gameinputs.h"
+#include "mediacheck.h"
 #include "mediakind.h"
 #include "medialist.h"
 #include "namerules.h"
@@ -102,6 +103,9 @@ struct TGameReport {
     // Kinds the engine loads, under an extension of another kind: a JPEG named .png, say.
     // Warnings only: the game is not incomplete for them.
     std::vector<TMediaKindProblem> misnamed;
+    // MP3s named as sounds whose frames are at rates the engine plays at the wrong speed:
+    // warnings only, the game is complete.
+    std::vector<TWrongSpeed> wrongSpeed;
     // The engine the page loads, "vetrolo.swf" beside it, when the game folder lacks it (an
     // engine of another name is copied under its own name); else empty.
     std::string pageEngineMissing;
@@ -144,6 +148,7 @@ struct TGameReport {
 // engine cannot load, name a browser cannot ask for, engine missing for the page or no Flash
 // movie, or data not
 // known to be on the disk. A kept engine, a copy already in place, a misnamed file that the
-// engine loads all the same, a picture from outside the XML file's folder, a name a USB stick
-// refuses, a cut extension or another game's page replaced is no fault.
+// engine loads all the same, a sound it plays at the wrong speed, a picture from outside the
+// XML file's folder, a name a USB stick refuses, a cut extension or another game's page
+// replaced is no fault.
 bool GameComplete(const TGameReport& report);

@@ -20,7 +20,8 @@ build/bench/quelvor-window-bench --benchmark_format=json --benchmark_out=build/b
   --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >/dev/null 2>&1
 python3 bench/report.py build/bench.json build/bench-window.json
 # Importing 100 phone-sized photos against ImageMagick's convert, in a program of its own (it
-# draws the photos with Qt once, into build/bench-photos).
+# draws the photos with Qt once, into build/bench-photos), and converting 3-minute recordings
+# against ffmpeg (made once into build/bench-sounds).
 build/bench/quelvor-import-bench --benchmark_format=json --benchmark_out=build/bench-import.json \
   --benchmark_out_format=json --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true >/dev/null
@@ -35,6 +36,13 @@ print("|---|---|")
 print(f"| quelvor-cli import's library | {ours:.1f} |")
 print(f"| ImageMagick convert, once per photo | {peer:.1f} |")
 print(f"| convert's time / ours | {peer / ours:.1f} |")
+print()
+print("| 3 minutes of speech to a mono 64 kbit/s MP3 at 44.1 kHz | ours (s) | ffmpeg (s) | ffmpeg's time / ours |")
+print("|---|---|---|---|")
+for kind, what in (("WAV", "a recorder's WAV, 48 kHz stereo"), ("M4A", "a phone's M4A (AAC), 48 kHz stereo")):
+    ours = median[f"BM_ImportSound/{kind}/iterations:3/real_time"] / 1000
+    peer = median[f"BM_FFmpegSound/{kind}/iterations:3/real_time"] / 1000
+    print(f"| {what} | {ours:.2f} | {peer:.2f} | {peer / ours:.2f} |")
 PY
 file=build/questions-50mb.xml
 build/bench/quelvor-peakmem write-questions 50 "$file"

@@ -105,6 +105,8 @@ void printReport(const TGameReport& report, std::ostream& out)
         out << "cannot load " << Quote(p.entry) << ": " << UnloadableWhy(p.use, p.kind) << '\n';
     for (const TMediaKindProblem& p : report.misnamed)
         out << "misnamed " << Quote(p.entry) << ": " << MisnamedWhy(p.entry, p.kind) << '\n';
+    for (const TWrongSpeed& w : report.wrongSpeed)
+        out << "wrong speed " << Quote(w.entry) << ": " << WrongSpeedWhy(w.rates) << '\n';
     for (const TStickName& name : report.stickNames)
         out << "name " << StickWarning(name.name, name.problem) << '\n';
     for (const TWebName& name : report.webNames)

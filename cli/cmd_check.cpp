@@ -4,9 +4,10 @@
 // in the form editors jump to: FILE:LINE: error: MESSAGE for a file the reader refuses, and
 // FILE:LINE: warning: ... at the line that names a media file that is missing, that cannot be
 // read, that the engine cannot load, whose extension says another kind than its content, that
-// names a folder, that lies outside the XML file's folder, whose name a USB stick or the web
-// cannot take, or that another of the game's files takes the place of. What it finds is what
-// a build of the file finds: the rules are the build's own.
+// the engine plays at the wrong speed, that names a folder, that lies outside the XML file's
+// folder, whose name a USB stick or the web cannot take, or that another of the game's files
+// takes the place of. What it finds is what a build of the file finds: the rules are the
+// build's own.
 #include "commands.h"
 #include "filearguments.h"
 #include "loadreport.h"
@@ -48,6 +49,9 @@ void printFindings(const std::string& file, const TMediaEntryCheck& e, std::ostr
                 << UnloadableWhy(use, *f.kind) << '\n';
         if (f.misnamed)
             out << at << Quote(e.entry) << " is " << MisnamedWhy(e.entry, *f.kind) << '\n';
+        if (!f.wrongRates.empty())
+            out << file << ':' << e.lineAs[useIndex(TMediaUse::Sound)] << ": warning: " << Quote(e.entry) << " is "
+                << WrongSpeedWhy(f.wrongRates) << '\n';
         if (f.stick)
             out << at << StickWarning(e.entry, *f.stick) << '\n';
         if (f.web)

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "mediakindtext.h"
 #include "namestext.h"
 #include "pagechoice.h"
 #include "playerfiles.h"
@@ -107,6 +108,8 @@ int RunPublish(const Args& args, std::ostream& out, std::ostream& err)
         out << "outside " << Quote(name) << ": the page hands the engine an XML file outside the game folder; not followed\n";
     for (const TPublishWebName& name : report.webNames)
         out << "name " << WebWarning(name.path, name.character) << '\n';
+    for (const TWrongSpeed& w : report.wrongSpeed)
+        out << "wrong speed " << Quote(w.entry) << ": " << WrongSpeedWhy(w.rates) << '\n';
     // What the game does not use: said, but no fault.
     for (const TLeftOut& left : report.leftOut) {
         const char* what = left.kind == TLeftOutKind::Hidden      ? "a hidden file"

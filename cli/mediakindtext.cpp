@@ -1,6 +1,9 @@
-// The command line's English for a medium the engine cannot load or whose extension lies.
+// The command line's English for a medium the engine cannot load, whose extension lies, or that
+// it plays at the wrong speed.
 
 #include "mediakindtext.h"
+
+#include "mediacheck.h"
 
 std::string UnloadableWhy(TMediaUse use, TMediaKind kind)
 {
@@ -16,4 +19,14 @@ std::string MisnamedWhy(const std::string& entry, TMediaKind kind)
     return std::string(MediaKindPhrase(kind)) +
            (extension.empty() ? std::string(" named without an extension") : " named " + std::string(extension)) +
            (usual.empty() ? std::string() : "; rename it to " + usual + " and change its name in the XML file to match");
+}
+
+std::string WrongSpeedWhy(const std::vector<int>& rates)
+{
+    std::string list;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == rates.size() ? " and " : ", ") + KiloHertzText(rates[i], '.');
+    return std::string(rates.size() > 1 ? "an MP3 sound with frames at " : "an MP3 sound at ") + list +
+           " kHz, which the engine plays at the wrong speed; bring it in again with quelvor-cli import, which makes "
+           "it 44.1 kHz";
 }

@@ -1,7 +1,9 @@
-// The media kinds in the CLI's English: what a file is, and what the engine loads instead.
+// The media kinds in the CLI's English: what a file is, what the engine loads instead, and a
+// sound it plays at the wrong speed.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mediakind.h"
 
@@ -11,3 +13,7 @@ std::string UnloadableWhy(TMediaUse use, TMediaKind kind);
 
 // "a JPEG picture named .png": what a file whose extension lies is.
 std::string MisnamedWhy(const std::string& entry, TMediaKind kind);
+
+// "an MP3 sound at 48 kHz, which the engine plays at the wrong speed; bring it in again with
+// quelvor-cli import, which makes it 44.1 kHz": an MP3 whose frames are at `rates` (Hz).
+std::string WrongSpeedWhy(const std::vector<int>& rates);

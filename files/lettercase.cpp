@@ -2,7 +2,11 @@
 
 #include "lettercase.h"
 
+#include <unicase.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "namerules.h"
 
@@ -179,3 +183,23 @@ int compareFolded(std::string_view a, std::string_view b)
 }
 
 } // namespace
+
+std::string LowerCase(std::string_view text)
+{
+    std::string valid;
+    valid.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        if (nextCodePoint(text, i) >= kInvalidByteBase)
+            valid += "\xEF\xBF\xBD";
+        else
+            valid.append(text.substr(at, i - at));
+    }
+    std::size_t length = 0;
+    const std::unique_ptr<uint8_t, void (*)(void*)> lower(
+        u8_tolower(reinterpret_cast<const uint8_t*>(valid.data()), valid.size(), nullptr, nullptr, nullptr, &length),
+        &std::free);
+    if (!lower) // only when memory runs out
+        return valid;
+    return {reinterpret_cast<const char*>(lower.get()), length};
+}

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "lettercase.h"
+#include "mp3frames.h"
 
 namespace fs = std::filesystem;
 
@@ -133,12 +134,25 @@ TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlF
         f.unloadable.push_back(TMediaUse::Sound);
     // A misnamed file the engine cannot load is said as the graver fault alone.
     f.misnamed = f.unloadable.empty() && !ExtensionFitsKind(entry, *f.kind);
+    if (asSound && *f.kind == TMediaKind::MP3)
+        f.wrongRates = WrongSpeedRates(file);
     f.web = WebBreaks(name);
     f.stick = StickRefuses(name);
     // A control character is said once, as the graver fault: a package cannot hold the name.
     if (f.web == ControlCharacterName && f.stick && f.stick->why == TStickRefusal::ControlCharacter)
         f.stick.reset();
     return f;
+}
+
+std::vector<int> WrongSpeedRates(TExaminedFile& file)
+{
+    // Every frame counts: a sound joined from two recordings may change its rate midway.
+    std::vector<int> wrong;
+    if (const std::optional<TMP3Frames> frames = ReadMP3Frames(file))
+        for (const int rate : frames->sampleRates)
+            if (!EnginePlaysSampleRate(rate))
+                wrong.push_back(rate);
+    return wrong;
 }
 
 bool EntryCopied(const TEntryFindings& findings)
@@ -149,4 +163,13 @@ bool EntryCopied(const TEntryFindings& findings)
 bool EntryComplete(const TEntryFindings& findings)
 {
     return EntryCopied(findings) && findings.unloadable.empty() && !findings.web;
+}
+
+std::string KiloHertzText(int hertz, char point)
+{
+    std::string text = std::to_string(hertz / 1000);
+    std::string rest = std::to_string(1000 + hertz % 1000).substr(1);
+    while (!rest.empty() && rest.back() == '0')
+        rest.pop_back();
+    return rest.empty() ? text : text + point + rest;
 }

@@ -40,8 +40,23 @@ struct TEntryFindings {
     std::vector<TMediaUse> unloadable;
     // Loadable, but its extension says another kind than its bytes.
     bool misnamed = false;
+    // An MP3 named as a sound: the sample rates (Hz) of its frames that the engine plays at the
+    // wrong speed, lowest first; empty when it plays every one at its own speed.
+    std::vector<int> wrongRates;
     std::optional<TStickProblem> stick; // its file name on a USB stick or a Windows disk
     std::optional<char> web;            // a character of its file name that a browser breaks
+};
+
+// The sample rates (Hz) of the frames of the MP3 `file` that the engine plays at the wrong
+// speed, lowest first; empty when it plays every one at its own speed, or no frame is found.
+std::vector<int> WrongSpeedRates(TExaminedFile& file);
+
+// An MP3 named as a sound, and the rates of its frames that the engine plays at the wrong speed.
+struct TWrongSpeed {
+    std::string entry;
+    std::vector<int> rates;
+
+    bool operator==(const TWrongSpeed&) const = default;
 };
 
 // Judges the entry whose examined file is `file`; `xmlFolder` is the folder its XML file gave
@@ -49,8 +64,12 @@ struct TEntryFindings {
 TEntryFindings CheckMediaEntry(const std::string& entry, const std::string& xmlFolder, bool asPicture, bool asSound,
                                TExaminedFile& file, const TPathRules& rules = TPathRules::Native());
 
-// Whether the game can be complete with this entry: a warning (a wrong extension, a name a
-// stick refuses, a picture from outside the folder) leaves it complete.
+// Whether the game can be complete with this entry: a warning (a wrong extension, a sound at
+// the wrong speed, a name a stick refuses, a picture from outside the folder) leaves it complete.
 bool EntryComplete(const TEntryFindings& findings);
 // Whether the entry is copied at all, wherever its media folder has room for it.
 bool EntryCopied(const TEntryFindings& findings);
+
+// A sample rate in kHz as people write it, `point` between the units and the rest: "48",
+// "22.05", "11.025".
+std::string KiloHertzText(int hertz, char point);

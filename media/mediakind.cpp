@@ -60,9 +60,9 @@ TMediaKind markupKind(std::string_view head)
     return TMediaKind::Unknown;
 }
 
-// The size of the ID3v2 tag that `head` starts with, header and footer included; 0 when it
-// starts with none. A tag cut short counts as reaching past `head`.
-std::size_t id3TagSize(std::string_view head)
+} // namespace
+
+std::size_t ID3v2TagSize(std::string_view head)
 {
     if (!startsWith(head, "ID3"))
         return 0;
@@ -74,6 +74,8 @@ std::size_t id3TagSize(std::string_view head)
                              (std::size_t{at(head, 8)} << 7) | at(head, 9);
     return 10 + size + ((at(head, 5) & 0x10) ? 10 : 0);
 }
+
+namespace {
 
 TMediaKind kindOf(std::string_view head, bool whole);
 
@@ -101,7 +103,7 @@ TMediaKind kindOf(std::string_view head, bool whole)
         return TMediaKind::GIF;
     if ((startsWith(head, "FWS") || startsWith(head, "CWS") || startsWith(head, "ZWS")) && head.size() >= 8)
         return TMediaKind::SWF;
-    if (const std::size_t tag = id3TagSize(head)) {
+    if (const std::size_t tag = ID3v2TagSize(head)) {
         if (tag >= head.size())
             return whole ? TMediaKind::Unknown : TMediaKind::MP3; // cut short, or too long to see past
         return kindAfterTag(head.substr(tag), whole);
@@ -138,7 +140,7 @@ std::optional<TMediaKind> MediaKindOf(TExaminedFile& file)
     for (int reads = 0;; ++reads) {
         const bool whole = read.size() < MediaKindBytes;
         // A tag that ends beyond what was read (one with a cover picture): read behind it.
-        const std::size_t tag = id3TagSize(read);
+        const std::size_t tag = ID3v2TagSize(read);
         if (tag >= read.size() && !whole && reads < 4) {
             at += static_cast<long long>(tag);
             const long got = file.ReadAt(at, behind.data(), behind.size());

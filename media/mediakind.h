@@ -33,6 +33,10 @@ enum class TMediaKind {
 // How many bytes from the start of a file the test needs.
 inline constexpr std::size_t MediaKindBytes = TExaminedFile::MaxHead;
 
+// The size of the ID3v2 tag that `head` starts with, header and footer included; 0 when it
+// starts with none. A tag cut short counts as reaching past `head`.
+std::size_t ID3v2TagSize(std::string_view head);
+
 // The kind of a file whose first bytes are `head` (the whole file when it is shorter). An MP3's
 // ID3 tag says nothing of what follows it (a tag editor puts one in front of any file named
 // .mp3), so after a tag it is the bytes behind it that decide; a tag that ends beyond `head`

@@ -1,26 +1,21 @@
 // Bringing one picture into a game's media folder so that the engine shows it.
 #include "pictureimport.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "examinedfile.h"
-#include "filecopy.h"
-#include "lettercase.h"
 #include "mediakind.h"
+#include "medianame.h"
+#include "mediaplace.h"
 #include "picturecodec.h"
-#include "picturename.h"
 
 namespace {
 
 // Larger than any photo or scan a game holds: a file past it is read no further.
 constexpr long long kMaxPictureBytes = 256LL << 20;
+// The name of a picture whose own name leaves nothing.
+constexpr std::string_view kPictureStem = "imaxe";
 
 TImportRefusal readWhole(TExaminedFile& file, std::string& bytes, TFailureReason& reason)
 {
@@ -54,37 +49,6 @@ TImportRefusal readWhole(TExaminedFile& file, std::string& bytes, TFailureReason
     return TImportRefusal::None;
 }
 
-// Whether the file holds exactly `bytes`, read through its own descriptor.
-bool holds(TExaminedFile& file, std::string_view bytes)
-{
-    if (file.Kind() != TFileKind::Regular || std::size_t(file.Status().st_size) != bytes.size())
-        return false;
-    std::vector<char> chunk(1 << 16);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const long n = file.ReadAt(static_cast<long long>(at), chunk.data(), std::min(chunk.size(), bytes.size() - at));
-        if (n <= 0 || std::memcmp(chunk.data(), bytes.data() + at, std::size_t(n)) != 0)
-            return false;
-        at += std::size_t(n);
-    }
-    return true;
-}
-
-bool listFolder(const std::string& folder, std::vector<std::string>& names, TFailureReason& reason)
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    if (!dir) {
-        reason = ReasonFromError(errno);
-        return false;
-    }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && !IsTemporaryName(name))
-            names.emplace_back(name);
-    }
-    return true;
-}
-
 // The extension a copy keeps: its own, in lower case, when it says its kind, else its kind's.
 std::string copyExtension(const std::string& source, TMediaKind kind)
 {
@@ -93,49 +57,19 @@ std::string copyExtension(const std::string& source, TMediaKind kind)
     return !own.empty() && ExtensionFitsKind(own, kind) ? own : UsualExtension(kind);
 }
 
-// Puts `bytes` in the folder: under a file of those very bytes when there is one, else under
-// the first free name from `name` on, letter case ignored, never over a file.
+// Puts `bytes` in the folder under `name` or the first free name after it, or names a file of
+// those very bytes there.
 void place(const std::string& folder, const std::string& name, std::string_view bytes, TPictureImport& result)
 {
-    std::vector<std::string> names;
-    if (!listFolder(folder, names, result.reason)) {
+    const TPlacement placement = PlaceInFolder(folder, name, bytes);
+    result.name = placement.name;
+    if (placement.placed == TPlaced::Reused)
+        result.outcome = TImportOutcome::Reused;
+    if (placement.placed == TPlaced::NotWritten) {
         result.outcome = TImportOutcome::Refused;
         result.refusal = TImportRefusal::NotWritten;
-        return;
+        result.reason = placement.reason;
     }
-    for (const std::string& existing : names) {
-        // An author's file of a name the game cannot carry is no file to name again.
-        if (!PictureNameTakenEverywhere(existing))
-            continue;
-        TExaminedFile file(folder + "/" + existing, TLastLink::NotFollowed);
-        if (holds(file, bytes)) {
-            result.outcome = TImportOutcome::Reused;
-            result.name = existing;
-            return;
-        }
-    }
-    for (int n = 1; n < 10000; ++n) {
-        const std::string candidate = n == 1 ? name : NumberedName(name, n);
-        const bool taken = std::any_of(names.begin(), names.end(), [&](const std::string& existing) {
-            return CompareTextIgnoringCase(existing, candidate) == 0;
-        });
-        if (taken)
-            continue;
-        TFailureReason reason;
-        if (WriteNewWholeFile(folder + "/" + candidate, bytes, reason)) {
-            result.name = candidate;
-            return;
-        }
-        if (reason.error != EEXIST) { // a name taken meanwhile makes way for the next one
-            result.outcome = TImportOutcome::Refused;
-            result.refusal = TImportRefusal::NotWritten;
-            result.reason = reason;
-            return;
-        }
-    }
-    result.outcome = TImportOutcome::Refused;
-    result.refusal = TImportRefusal::NotWritten;
-    result.reason = ReasonFromError(EEXIST);
 }
 
 bool engineShows(TMediaKind kind) { return kind == TMediaKind::JPEG || kind == TMediaKind::PNG || kind == TMediaKind::GIF; }
@@ -171,7 +105,7 @@ TPictureImport ImportPicture(const std::string& source, const std::string& folde
         result.toKind = MediaKindName(kind);
         result.toWidth = result.fromWidth;
         result.toHeight = result.fromHeight;
-        place(folder, PictureNameFor(source, copyExtension(source, kind)), bytes, result);
+        place(folder, MediaNameFor(source, copyExtension(source, kind), kPictureStem), bytes, result);
         return result;
     }
 
@@ -197,6 +131,6 @@ TPictureImport ImportPicture(const std::string& source, const std::string& folde
     result.converted = result.toKind != result.fromKind;
     result.toWidth = decoded.image.width();
     result.toHeight = decoded.image.height();
-    place(folder, PictureNameFor(source, png ? ".png" : ".jpg"), written, result);
+    place(folder, MediaNameFor(source, png ? ".png" : ".jpg", kPictureStem), written, result);
     return result;
 }

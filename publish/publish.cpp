@@ -249,7 +249,11 @@ private:
             TEntry entry;
             entry.file = std::move(file);
             entry.deflate = !(kind && IsMediaKind(*kind));
-            entries_[prefix_ + fs::path(relative).generic_string()] = std::move(entry);
+            const std::string name = fs::path(relative).generic_string();
+            if (kind == TMediaKind::MP3 && namedAsSound_.count(name) > 0)
+                if (std::vector<int> rates = WrongSpeedRates(*entry.file); !rates.empty())
+                    report_.wrongSpeed.push_back({(folder_ / relative).string(), std::move(rates)});
+            entries_[prefix_ + name] = std::move(entry);
         }
     }
 
@@ -508,11 +512,14 @@ private:
         for (const TCaseTwin& twin : list.CaseTwins())
             twins_[(fs::path(copy).parent_path() / ExtractFileName(twin.dropped, TPathRules::Posix())).generic_string()] =
                 (folder_ / fs::path(copy).parent_path() / ExtractFileName(twin.kept, TPathRules::Posix())).string();
-        for (const std::string& entry : list) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const std::string& entry = list.Items(i);
             const std::string fileName = ExtractFileName(entry, TPathRules::Posix());
             const std::string named = (fs::path(copy).parent_path() / fileName).generic_string();
             namedIgnoringCase_.insert(named);
             namedExactly_.insert(named);
+            if (list.UsedAs(i, TMediaUse::Sound))
+                namedAsSound_.insert(named);
             // What stands there but cannot go in (a pipe, a link out) is said where it is left out.
             const fs::path medium = path.parent_path() / fileName;
             if (!fs::exists(fs::symlink_status(medium, ec)) || fs::is_directory(fs::status(medium, ec)))
@@ -689,6 +696,7 @@ private:
     };
     std::set<std::string, TIgnoringCase> namedIgnoringCase_;
     std::set<std::string> namedExactly_; // the same, as the XML files spell them
+    std::set<std::string> namedAsSound_; // of those, the ones named as sounds
     std::set<std::string> listedFolders_;   // media folders whose XML copies were all read and listed
     std::set<std::string> unlistedFolders_; // media folders with an XML copy that was not
     std::set<std::string> mediaFolders_;

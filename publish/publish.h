@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "failurereason.h"
+#include "mediacheck.h"
 
 enum class TPackageKind {
     Scorm, // the game at the root, with imsmanifest.xml and the SCORM 1.2 schemas
@@ -96,6 +97,9 @@ struct TPublishReport {
     std::vector<std::string> outsideNames;
     // The page, media folders and files whose names a browser cannot ask for.
     std::vector<TPublishWebName> webNames;
+    // MP3s an XML copy names as sounds that the engine plays at the wrong speed, by their path
+    // on disk: warnings only, the game is complete.
+    std::vector<TWrongSpeed> wrongSpeed;
     // What the media folders hold that the game does not use; this lacks the game nothing.
     std::vector<TLeftOut> leftOut;
 };

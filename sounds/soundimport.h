@@ -44,6 +44,7 @@ struct TSoundImport {
     double fromSeconds = 0;
     double toSeconds = 0;
     bool converted = false;  // written as another kind or rate than it was
+    bool asItIs = false;     // its own bytes were kept: Copied, or Reused for a file of them
     double trimmedLead = 0;  // seconds of silence taken from its start
     double trimmedTail = 0;  // and from its end
     TSoundRefusal refusal = TSoundRefusal::None;

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "formfixture.h"
+#include "testsounds.h"
 
 namespace {
 
@@ -310,6 +311,25 @@ TEST_F(CreateGameTest, AMisnamedFileAloneLeavesTheGameComplete)
               QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
                              "A extensión destes arquivos non corresponde ao seu contido:\n  ") +
                   Path(QStringLiteral("fonte/taboleiro/fondo.jpg")) + QStringLiteral(" (é unha imaxe PNG coa extensión .jpg; cámbielle a extensión a .png e cambie tamén o nome no arquivo XML)"));
+}
+
+// A sound the engine plays at the wrong speed leaves the game complete, and the report says
+// which and what to do, as check and build say it; one at 22.05 kHz is said nothing of.
+TEST_F(CreateGameTest, ASoundAtTheWrongSpeedIsNamedAndTheGameIsComplete)
+{
+    MakeToneMP3(Path(QStringLiteral("fonte/sons/miau.mp3")).toStdString(), {48000, 2, TEncoder::FFmpeg, 128, true});
+    MakeToneMP3(Path(QStringLiteral("fonte/sons/ola.mp3")).toStdString(), {22050, 1, TEncoder::Lame, 32});
+    PickAll();
+    Button("SpeedButton1")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("O xogo creouse, pero convén revisar isto.\n\n"
+                             "O xogo reproduce estes sons á velocidade errada:\n  ") +
+                  Path(QStringLiteral("fonte/sons/miau.mp3")) +
+                  QStringLiteral(" (é un son MP3 de 48 kHz; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz)"));
+    QFile copy(destination + QStringLiteral("/xogopreg/miau.mp3")), original(Path(QStringLiteral("fonte/sons/miau.mp3")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
 }
 
 } // namespace

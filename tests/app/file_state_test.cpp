@@ -12,6 +12,7 @@
 
 #include "formfixture.h"
 #include "mediareport.h"
+#include "testsounds.h"
 
 namespace {
 
@@ -134,6 +135,31 @@ TEST_F(FileStateTest, TheDialogListsEveryEntryProblemsFirst)
          d + QStringLiteral("imaxes/gato.png"), true, true},
         {QStringLiteral("sons/ola.mp3"), 2, QStringLiteral("son"), QStringLiteral("Presente"), false,
          d + QStringLiteral("sons/ola.mp3"), false, true},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// An MP3 at 48 kHz is one that does not serve, and the dialog says the game plays it at the
+// wrong speed and what to do; those at 44.1 and 22.05 kHz are present.
+TEST_F(FileStateTest, AnMP3TheEnginePlaysAtTheWrongSpeed)
+{
+    MakeToneMP3(Path(QStringLiteral("xogo/sons/alto.mp3")).toStdString(), {48000, 1, TEncoder::Lame, 64});
+    MakeToneMP3(Path(QStringLiteral("xogo/sons/ben.mp3")).toStdString(), {44100, 1, TEncoder::FFmpeg, 64});
+    MakeToneMP3(Path(QStringLiteral("xogo/sons/medio.mp3")).toStdString(), {22050, 1, TEncoder::Lame, 0, true});
+    pickQuestions("<xogo t='1'>\n<intro son='sons/ben.mp3'/>\n<preguntas><pregunta>\n<son>sons/alto.mp3</son>\n"
+                  "<ben son='sons/medio.mp3'/>\n</pregunta></preguntas></xogo>\n");
+    EXPECT_EQ(State("estadopreg"), QStringLiteral("3 arquivos: 1 non serve"));
+    const std::vector<TGameFileRow> rows = FilesShownBy("estadopreg");
+    const QString d = QString::fromStdString(Folder(QStringLiteral("xogo")));
+    const std::vector<TGameFileRow> expected{
+        {QStringLiteral("sons/alto.mp3"), 4, QStringLiteral("son"),
+         QStringLiteral("O xogo reprodúceo á velocidade errada: é un son MP3 de 48 kHz; tráiao de novo con "
+                        "quelvor-cli import, que o deixa en 44,1 kHz"),
+         true, d + QStringLiteral("sons/alto.mp3"), false, true},
+        {QStringLiteral("sons/ben.mp3"), 2, QStringLiteral("son"), QStringLiteral("Presente"), false,
+         d + QStringLiteral("sons/ben.mp3"), false, true},
+        {QStringLiteral("sons/medio.mp3"), 5, QStringLiteral("son"), QStringLiteral("Presente"), false,
+         d + QStringLiteral("sons/medio.mp3"), false, true},
     };
     EXPECT_EQ(rows, expected);
 }

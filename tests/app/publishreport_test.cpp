@@ -36,6 +36,24 @@ TEST(PublishReportTest, WhatWasLeftOutIsSaidOfACompleteGame)
         << said.toStdString();
 }
 
+// A sound at the wrong speed is said of a complete game, each with its rates and what to do.
+TEST(PublishReportTest, SoundsAtTheWrongSpeedAreSaidOfACompleteGame)
+{
+    TPublishReport report;
+    report.baseName = "xogo";
+    report.wrongSpeed = {{"/xogos/d/xogopreg/voz.mp3", {48000}}, {"/xogos/d/xogopreg/mestura.mp3", {8000, 32000, 48000}}};
+    ASSERT_TRUE(PublishComplete(report));
+    const QString said = text(report);
+    EXPECT_FALSE(said.contains(QStringLiteral("incompleto"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral(
+        "\n\nO xogo reproduce estes sons á velocidade errada:\n"
+        "  /xogos/d/xogopreg/voz.mp3 (é un son MP3 de 48 kHz; tráiao de novo con quelvor-cli import, que o deixa en "
+        "44,1 kHz)\n"
+        "  /xogos/d/xogopreg/mestura.mp3 (é un son MP3 de 8, 32 e 48 kHz; tráiao de novo con quelvor-cli import, que o "
+        "deixa en 44,1 kHz)")))
+        << said.toStdString();
+}
+
 // A name outside the game and a name the web breaks each make the game incomplete, and each
 // is said under its own words.
 TEST(PublishReportTest, NamesOutsideTheGameAndNamesTheWebBreaks)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "testsounds.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,41 @@ TEST(CliBuild, MediaTheEngineCannotLoad)
         EXPECT_EQ(ReadFile(dir.path() / "d/xogopreg/s.mp3"), ReadFile(media + c.sound));
         EXPECT_EQ(ReadFile(dir.path() / "d/xogotaboleiro/f.png"), ReadFile(media + c.picture));
     }
+}
+
+// An MP3 the engine plays at the wrong speed is said by build, check and publish alike, copied
+// as it is, and the game is complete; one at 44.1 kHz is said nothing of.
+TEST(CliBuild, AnMP3TheEnginePlaysAtTheWrongSpeed)
+{
+    const ScratchDir dir;
+    const std::string d = dir.path().string();
+    MakeToneMP3(dir.path() / "alto.mp3", {48000, 1, TEncoder::FFmpeg, 64});
+    MakeToneMP3(dir.path() / "ben.mp3", {44100, 1, TEncoder::Lame, 64});
+    fs::create_directory(dir.path() / "d");
+    const std::string q = dir.write("q.xml", "<xogo a='1'>\n<intro son='ben.mp3'/>\n<ben son='alto.mp3'/>\n</xogo>\n");
+    const CliResult r = RunCli({"build", "--questions", q, "--board", dir.write("t.xml", "<config/>"), "--dest", d + "/d"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("wrong speed \"" + d + "/alto.mp3\": an MP3 sound at 48 kHz, which the engine plays at the "
+                         "wrong speed; bring it in again with quelvor-cli import, which makes it 44.1 kHz\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("ben.mp3\": "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("incomplete"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(dir.path() / "d/xogopreg/alto.mp3"), ReadFile(dir.path() / "alto.mp3"));
+    EXPECT_EQ(ReadFile(dir.path() / "d/xogopreg/ben.mp3"), ReadFile(dir.path() / "ben.mp3"));
+    const CliResult check = RunCli({"check", q});
+    EXPECT_NE(check.out.find(q + ":3: warning: \"" + d + "/alto.mp3\" is an MP3 sound at 48 kHz"), std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.status, 0);
+    // Publish judges the game's own copy.
+    const CliResult publish = RunCli({"publish", d + "/d", "--zip", d + "/xogo.zip"});
+    EXPECT_EQ(publish.status, 0) << publish.out << publish.err;
+    EXPECT_NE(publish.out.find("wrong speed \"" + fs::canonical(d + "/d").string() +
+                               "/xogopreg/alto.mp3\": an MP3 sound at 48 kHz, which the engine plays at the wrong "
+                               "speed; bring it in again with quelvor-cli import, which makes it 44.1 kHz\n"),
+              std::string::npos)
+        << publish.out;
+    EXPECT_EQ(publish.out.find("ben.mp3\": "), std::string::npos) << publish.out;
 }
 
 // As in the window, a file the reader refuses names no media, and the game built without them

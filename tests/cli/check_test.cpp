@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "cli_run.h"
+#include "testsounds.h"
 
 namespace {
 
@@ -126,6 +127,51 @@ TEST(CliCheck, MediaTheEngineCannotLoad)
     EXPECT_EQ(mere.out, misnamedOnly + ": board file, 1 media\n" + misnamedOnly + ":1: warning: \"" + d +
                             "foto.png\" is a JPEG picture named .png; rename it to .jpg and change its name in the XML file to match\n");
     EXPECT_EQ(mere.status, 0);
+}
+
+// An MP3 at a rate the engine does not play is a warning at the line that names it as a
+// sound, naming the wrong rates; the game is complete all the same. 44.1 and 22.05 kHz play.
+TEST(CliCheck, AnMP3TheEnginePlaysAtTheWrongSpeed)
+{
+    const ScratchDir dir;
+    const std::filesystem::path media = dir.path() / "media";
+    std::filesystem::create_directory(media);
+    MakeToneMP3(media / "alto.mp3", {48000, 1, TEncoder::Lame, 64});
+    MakeToneMP3(media / "ben.mp3", {44100, 1, TEncoder::Lame, 64});
+    MakeToneMP3(media / "medio.mp3", {22050, 2, TEncoder::FFmpeg, 32, true});
+    // Two recordings joined: only the rates the engine does not play are named.
+    MakeToneMP3(media / "a.mp3", {32000, 1, TEncoder::FFmpeg, 64});
+    MakeToneMP3(media / "b.mp3", {44100, 1, TEncoder::FFmpeg, 64, false, 1, false});
+    MakeToneMP3(media / "c.mp3", {48000, 1, TEncoder::FFmpeg, 64, false, 1, false});
+    dir.write("media/mestura.mp3", ReadFile(media / "a.mp3") + ReadFile(media / "b.mp3") + ReadFile(media / "c.mp3"));
+    const std::string q = dir.write("q.xml",
+                                    "<xogo a='1'>\n"
+                                    "<intro son='media/ben.mp3'/>\n"
+                                    "<preguntas>\n"
+                                    "<pregunta>\n"
+                                    "<son>media/alto.mp3</son>\n"
+                                    "<ben son='media/medio.mp3'/><mal son='media/mestura.mp3'/>\n"
+                                    "</pregunta>\n"
+                                    "</preguntas>\n"
+                                    "</xogo>\n");
+    const std::string d = dir.path().string() + "/media/";
+    const CliResult r = RunCli({"check", q});
+    EXPECT_EQ(r.out, q + ": questions file, 4 media\n" +
+                         q + ":5: warning: \"" + d + "alto.mp3\" is an MP3 sound at 48 kHz, which the engine plays at "
+                             "the wrong speed; bring it in again with quelvor-cli import, which makes it 44.1 kHz\n" +
+                         q + ":6: warning: \"" + d + "mestura.mp3\" is an MP3 sound with frames at 32 and 48 kHz, which "
+                             "the engine plays at the wrong speed; bring it in again with quelvor-cli import, which "
+                             "makes it 44.1 kHz\n");
+    EXPECT_EQ(r.status, 0);
+
+    // Named as a picture (the board's sound button), it is a picture the engine cannot show,
+    // and nothing of its speed.
+    const std::string t = dir.write("t.xml", "<config>\n<botonson>media/alto.mp3</botonson>\n</config>\n");
+    const CliResult board = RunCli({"check", t});
+    EXPECT_EQ(board.out, t + ": board file, 1 media\n" + t + ":2: warning: \"" + d +
+                             "alto.mp3\" is an MP3 sound; the engine shows JPEG, PNG and GIF pictures and Flash movies "
+                             "only\n");
+    EXPECT_EQ(board.status, 1);
 }
 
 // The window always holds a picked file's full path; a file named on the command line by a

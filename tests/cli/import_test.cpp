@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "cli_run.h"
 #include "exfatdisk.h"
+#include "mp3frames.h"
 #include "testpictures.h"
+#include "testspeech.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +53,7 @@ TEST(CliImport, SaysForEachFileItsNewNameAndWhatWasDoneOrWhyItWasRefused)
                                      "\"" + sideways + "\" -> \"foto 1.jpg\": rotated, shrunk from 4032x3024 to 1024x768",
                                      "\"" + bmp + "\" -> \"debuxo.jpg\": converted from BMP to JPEG",
                                      "\"" + png + "\" -> \"logo.png\": copied as it is",
-                                     "\"" + text + "\": refused: not a picture any decoder reads (its bytes say: unknown)",
+                                     "\"" + text + "\": refused: neither a picture nor a sound any decoder reads (its bytes say: unknown)",
                                  }));
     EXPECT_EQ(ReadFile(media + "/logo.png"), ReadFile(png));
 
@@ -64,6 +67,62 @@ TEST(CliImport, SaysForEachFileItsNewNameAndWhatWasDoneOrWhyItWasRefused)
     const CliResult none = RunCli({"import", text, (dir.path() / "non-existe.jpg").string(), "--into", media});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(LinesOf(none.out).size(), 2u);
+}
+
+// Sounds by the same command, told from pictures by their bytes: a phone's M4A, a recorder's
+// WAV and an MP3 that already plays, with what was done to each.
+TEST(CliImport, SoundsAreConvertedTrimmedOrCopiedAndSaySo)
+{
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "media");
+    const std::string media = (dir.path() / "media").string();
+    const TSpeech speech = MakeSpeech(dir.path(), "voz.wav", "O gato está enriba da mesa.", 1.0, 1.5);
+    ASSERT_TRUE(speech.failure.empty()) << speech.failure;
+    const std::string m4a = (dir.path() / "Nota de voz.m4a").string();
+    const std::string wav = (dir.path() / "Gravación.wav").string();
+    const std::string bare = (dir.path() / "ben.wav").string();
+    const std::string mp3 = (dir.path() / "ben.mp3").string();
+    std::string said;
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", speech.path, "-ar", "48000", "-ac", "2", "-c:a", "aac", m4a}, said)) << said;
+    ASSERT_TRUE(RunTool({"sox", speech.path, "-r", "48000", "-c", "2", wav}, said)) << said;
+    ASSERT_TRUE(RunTool({"espeak-ng", "-v", "es", "-w", bare, "Ben!"}, said)) << said;
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", bare, "-ar", "44100", "-ac", "1", "-b:a", "64k", mp3}, said)) << said;
+    const std::string text = dir.write("notas.txt", "nada\n");
+
+    const CliResult r = RunCli({"import", m4a, wav, mp3, text, "--into", media});
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::vector<std::string> lines = LinesOf(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    // About 1 s and 1.5 s of silence less the pad, and espeak-ng's own around its voice.
+    const std::string trimmed = R"(; silence trimmed \(0\.[89] s at the start, 1\.[4-7] s at the end\))";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("\"" + m4a + R"(" -> "nota de voz.mp3": converted from AAC, 48000 Hz, stereo, 0:0[0-9]\.[0-9])" + trimmed)))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("\"" + wav + R"(" -> "gravación.mp3": converted from WAV, 48000 Hz, stereo, 0:0[0-9]\.[0-9])" + trimmed)))
+        << lines[1];
+    EXPECT_EQ(lines[2], "\"" + mp3 + "\" -> \"ben.mp3\": copied as it is");
+    EXPECT_EQ(lines[3], "\"" + text + "\": refused: neither a picture nor a sound any decoder reads (its bytes say: unknown)");
+    EXPECT_EQ(ReadFile(media + "/ben.mp3"), ReadFile(mp3));
+    for (const char* name : {"nota de voz.mp3", "gravación.mp3"}) {
+        const std::optional<TMP3Frames> frames = ReadMP3Frames(ReadFile(media + "/" + name));
+        ASSERT_TRUE(frames.has_value()) << name;
+        EXPECT_EQ(frames->sampleRates, std::set<int>{44100}) << name;
+        EXPECT_EQ(frames->channels, std::set<int>{1}) << name;
+        EXPECT_EQ(frames->bitRates, std::set<int>{64}) << name;
+        EXPECT_TRUE(frames->ConstantBitRate() && frames->whole) << name;
+    }
+
+    // Again: nothing is added or replaced, and a silent recording is refused.
+    ASSERT_TRUE(RunTool({"sox", "-n", "-r", "44100", "-c", "1", (dir.path() / "silencio.wav").string(), "trim", "0", "2"}, said)) << said;
+    const std::map<std::string, std::string> before = FilesUnder(media);
+    const CliResult again = RunCli({"import", mp3, wav, (dir.path() / "silencio.wav").string(), "--into", media});
+    EXPECT_EQ(again.status, 3) << again.err;
+    const std::vector<std::string> againLines = LinesOf(again.out);
+    ASSERT_EQ(againLines.size(), 3u) << again.out;
+    EXPECT_EQ(againLines[0], "\"" + mp3 + "\" -> \"ben.mp3\": the same bytes are already there");
+    EXPECT_NE(againLines[1].find("-> \"gravación.mp3\": converted from WAV"), std::string::npos) << againLines[1];
+    EXPECT_NE(againLines[1].find("; already there, the same bytes"), std::string::npos) << againLines[1];
+    EXPECT_EQ(againLines[2], "\"" + (dir.path() / "silencio.wav").string() + "\": refused: silent: nothing in it is loud enough to be heard");
+    EXPECT_EQ(FilesUnder(media), before);
 }
 
 TEST(CliImport, UsageErrors)

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,7 +21,10 @@
 #include "playerfiles.h"
 #include "previewserver.h"
 #include "samplegame.h"
+#include "soundimport.h"
 #include "tempfolder.h"
+#include "testsounds.h"
+#include "testspeech.h"
 
 namespace fs = std::filesystem;
 
@@ -158,3 +163,136 @@ TEST_P(BrowserPlay, ThePlayerRunsTheEngineAndTheEngineLoadsBothFiles)
 INSTANTIATE_TEST_SUITE_P(Games, BrowserPlay,
                          ::testing::Values(TPlayCase{"AddedByTheServer", false}, TPlayCase{"PublishedWithThePlayer", true}),
                          [](const ::testing::TestParamInfo<TPlayCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Runs the built quelvor-cli; its exit status, with what it printed in `output`.
+int runCli(const std::vector<std::string>& args, std::string& output)
+{
+    std::vector<std::string> argv{std::string(QUELVOR_PROGRAM_DIR) + "/quelvor-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    try {
+        RunTestTool(argv, &output);
+        return 0;
+    } catch (const std::runtime_error& e) {
+        output = e.what();
+        return 1;
+    }
+}
+
+} // namespace
+
+// A game whose sounds a teacher brought in from a phone and a recorder and recorded in the
+// editor: built complete, and every sound fetched and decoded by the browser playing it.
+TEST(BrowserPlaySounds, EverySoundBroughtInIsServedAndDecodedByTheBrowser)
+{
+    const std::string browser = FindBrowser();
+    ASSERT_FALSE(browser.empty()) << "no browser to play the game in: install Debian's chromium "
+                                     "(scripts/install-deps.sh does), or name one in QUELVOR_BROWSER";
+    TTempFolder root;
+    const fs::path author = root.path() / "autora";
+    const fs::path media = author / "media";
+    fs::create_directories(media);
+    const TSpeech speech = MakeSpeech(root.path(), "voz.wav", "Que animal é este?", 1.0, 1.0);
+    ASSERT_TRUE(speech.failure.empty()) << speech.failure;
+    std::string said;
+    const std::string m4a = (root.path() / "Nota de voz.m4a").string();
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", speech.path, "-ar", "48000", "-ac", "2", "-c:a", "aac", m4a}, said)) << said;
+    ASSERT_EQ(runCli({"import", m4a, speech.path, "--into", media.string()}, said), 0) << said;
+
+    // A recording as the microphone hands it over: espeak-ng's voice as raw PCM.
+    const std::string raw = (root.path() / "ben.raw").string();
+    ASSERT_TRUE(RunTool({"sox", speech.path, "-r", "48000", "-c", "1", "-b", "16", "-e", "signed", "-t", "raw", raw}, said)) << said;
+    const std::string bytes = ReadTestFile(raw);
+    TPCM pcm{48000, 1, std::vector<std::int16_t>(bytes.size() / 2)};
+    std::copy_n(bytes.data(), pcm.samples.size() * 2, reinterpret_cast<char*>(pcm.samples.data()));
+    const TSoundImport kept = KeepRecording(pcm, media.string(), "ben");
+    ASSERT_EQ(kept.outcome, TSoundOutcome::Written) << int(kept.refusal);
+
+    const std::string sample = QUELVOR_EXAMPLES_DIR "/mostra/";
+    fs::copy_file(sample + "media/castelo.png", media / "castelo.png");
+    const std::vector<std::string> sounds{"nota de voz.mp3", "voz.mp3", "ben.mp3"};
+    WriteTestFile(author / "preguntas.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                            "<xogo nome=\"Voces\">\n"
+                                            "  <intro son=\"media/nota de voz.mp3\"/>\n"
+                                            "  <ben son=\"media/ben.mp3\"/>\n"
+                                            "  <mal son=\"media/voz.mp3\"/>\n"
+                                            "  <preguntas>\n"
+                                            "    <pregunta>\n"
+                                            "      <imaxe>media/castelo.png</imaxe>\n"
+                                            "      <son>media/voz.mp3</son>\n"
+                                            "      <ben son=\"media/ben.mp3\"/>\n"
+                                            "      <mal son=\"media/nota de voz.mp3\"/>\n"
+                                            "    </pregunta>\n"
+                                            "  </preguntas>\n"
+                                            "</xogo>\n");
+    const fs::path dest = root.path() / "destino";
+    fs::create_directory(dest);
+    ASSERT_EQ(runCli({"build", "--questions", (author / "preguntas.xml").string(), "--board", sample + "taboleiro.xml",
+                      "--dest", dest.string(), "--name", "xogo", "--with-player"},
+                     said),
+              0)
+        << "the game is not complete:\n" << said;
+    std::string page;
+    for (const auto& entry : fs::directory_iterator(dest))
+        if (entry.path().extension() == ".html")
+            page = entry.path().filename().string();
+    ASSERT_FALSE(page.empty());
+    // Where the build put the sounds, relative to the game folder.
+    std::map<std::string, std::string> served;
+    for (const auto& entry : fs::recursive_directory_iterator(dest))
+        for (const std::string& sound : sounds)
+            if (entry.path().filename() == sound)
+                served[sound] = fs::relative(entry.path(), dest).generic_string();
+    ASSERT_EQ(served.size(), sounds.size()) << "the build left out a sound";
+
+    TPreviewServer server(dest.string(), "");
+    server.Start();
+    TIgnoreSigpipe ignoreSigpipe;
+    TDevToolsBrowser chromium(browser, root.path());
+    ASSERT_TRUE(chromium.Started()) << chromium.Failure();
+    const std::string session = chromium.NewPage();
+    ASSERT_FALSE(session.empty()) << chromium.Failure() << "\n" << chromium.Log();
+    const std::string navigated = chromium.Navigate(session, server.Address(page));
+    ASSERT_TRUE(navigated.empty()) << navigated << "\n" << chromium.Log();
+    const auto deadline = TClock::now() + kPlayDeadline;
+    bool tookOver = false;
+    while (!tookOver && TClock::now() < deadline) {
+        tookOver = chromium.Evaluate(session, kPlayerTookOver) == "true";
+        if (!tookOver)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(tookOver) << "the player did not take over within " << kPlayDeadline.count() << " s\n" << chromium.Log();
+
+    // The page fetches each sound from the game's server as the engine asks for it, and the
+    // browser's own decoder makes sound of it: "name rate channels seconds" for each.
+    std::string list;
+    for (const auto& [sound, path] : served)
+        list += (list.empty() ? "" : ",") + JsonString(path);
+    const std::string script =
+        "Promise.all([" + list + "].map(p => fetch(encodeURI(p)).then(r => { if (!r.ok) throw new Error(p + ' ' + r.status);"
+        " return r.arrayBuffer(); }).then(b => new OfflineAudioContext(1, 1, 44100).decodeAudioData(b))"
+        ".then(a => p + ' ' + a.duration.toFixed(2) + ' ' + (() => { const d = a.getChannelData(0); let m = 0;"
+        " for (const x of d) m = Math.max(m, Math.abs(x)); return m.toFixed(2); })()))).then(x => x.join('|'))";
+    const std::string answer = chromium.Call(
+        "Runtime.evaluate", "{\"expression\":" + JsonString(script) + ",\"returnByValue\":true,\"awaitPromise\":true}",
+        session, std::chrono::seconds(30));
+    const std::vector<TPreviewRequest> requests = server.Requests();
+    chromium.Close();
+    server.Stop();
+    ASSERT_EQ(answer.find("exceptionDetails"), std::string::npos) << answer;
+    RecordProperty("decoded", answer);
+    for (const auto& [sound, path] : served) {
+        SCOPED_TRACE(sound);
+        const std::size_t at = answer.find(path + " ");
+        ASSERT_NE(at, std::string::npos) << answer;
+        double seconds = 0, peak = 0;
+        ASSERT_EQ(std::sscanf(answer.c_str() + at + path.size(), " %lf %lf", &seconds, &peak), 2) << answer;
+        EXPECT_GT(seconds, 0.5) << answer;
+        EXPECT_GT(peak, 0.05) << "the browser decoded silence: " << answer;
+        bool fetched = false;
+        for (const TPreviewRequest& request : requests)
+            fetched = fetched || (request.method == "GET" && request.status == 200 && request.path == "/" + path);
+        EXPECT_TRUE(fetched) << "the server never answered /" << path;
+    }
+}

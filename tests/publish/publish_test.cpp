@@ -34,6 +34,7 @@
 #include "gamefolder.h"
 #include "publish.h"
 #include "tempfolder.h"
+#include "testsounds.h"
 #include "xmlfileread.h"
 #include "filecopy.h"
 #include "zipwriter.h"
@@ -308,6 +309,24 @@ TEST_F(Publishing, WhatTheGameLacksIsNamedAndThePackageWrittenAllTheSame)
     const std::vector<std::string> names = namesOf(readZip(file));
     EXPECT_EQ(std::find(names.begin(), names.end(), "xogopreg/fora.png"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "xogopreg/dentro.png"), names.end()) << "a link inside is followed";
+}
+
+// A sound of the game's copy that the engine plays at the wrong speed is named, and leaves the
+// game complete; the same tone at 22.05 kHz is not named.
+TEST_F(Publishing, ASoundAtTheWrongSpeedIsNamedAndTheGameIsComplete)
+{
+    for (const int rate : {48000, 22050}) {
+        SCOPED_TRACE(rate);
+        MakeToneMP3(root / "autor/son.mp3", {rate, 1, TEncoder::Lame, 32});
+        build("xogo.html");
+        TPublishReport report;
+        Publish(inputs("xogo.html", TPackageKind::Zip, root.path() / "xogo.zip"), report);
+        const std::vector<TWrongSpeed> expected =
+            rate == 48000 ? std::vector<TWrongSpeed>{{(fs::canonical(dest) / "xogopreg/son.mp3").string(), {48000}}}
+                          : std::vector<TWrongSpeed>{};
+        EXPECT_EQ(report.wrongSpeed, expected);
+        EXPECT_TRUE(PublishComplete(report));
+    }
 }
 
 // A package is never part of the game it holds, nor written over one of its files; nothing

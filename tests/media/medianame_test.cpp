@@ -1,8 +1,8 @@
-// The names pictures get in a media folder: every disk, the web and the XML files take them.
+// The names pictures and sounds get in a media folder: every disk, the web and the XML files take them.
 #include <gtest/gtest.h>
 
 #include "namerules.h"
-#include "picturename.h"
+#include "medianame.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void expectTakenEverywhere(const std::string& name)
     EXPECT_NE(name.front(), '.') << name;
 }
 
-TEST(PictureName, KeepsTheOriginalsNameWhereItCanAndMendsTheRest)
+TEST(MediaName, KeepsTheOriginalsNameWhereItCanAndMendsTheRest)
 {
     const TNameCase cases[] = {
         {"/home/ana/Imaxes/Foto 1.JPG", ".jpg", "foto 1.jpg"},
@@ -43,25 +43,26 @@ TEST(PictureName, KeepsTheOriginalsNameWhereItCanAndMendsTheRest)
         {"lat\xE9n.png", ".png", "lat\xEF\xBF\xBDn.png"},   // Latin-1 é: no UTF-8, U+FFFD in its place
     };
     for (const TNameCase& c : cases) {
-        const std::string name = PictureNameFor(c.original, c.extension);
+        const std::string name = MediaNameFor(c.original, c.extension, "imaxe");
         EXPECT_EQ(name, c.expected) << c.original;
         expectTakenEverywhere(name);
     }
+    EXPECT_EQ(MediaNameFor("/home/ana/ .M4A", ".mp3", "son"), "son.mp3");
 }
 
-TEST(PictureName, ALongNameIsCutAtACharactersStart)
+TEST(MediaName, ALongNameIsCutAtACharactersStart)
 {
     std::string original;
     for (int i = 0; i < 150; ++i)
         original += "ñ"; // two bytes each: 300 bytes
-    const std::string name = PictureNameFor(original + ".png", ".png");
-    EXPECT_LE(name.size(), MaxPictureNameBytes + 4);
+    const std::string name = MediaNameFor(original + ".png", ".png", "imaxe");
+    EXPECT_LE(name.size(), MaxMediaNameBytes + 4);
     EXPECT_TRUE(ValidUtf8(name));
     EXPECT_EQ(name.substr(name.size() - 4), ".png");
     expectTakenEverywhere(name);
 }
 
-TEST(PictureName, NumberedNamesKeepTheExtension)
+TEST(MediaName, NumberedNamesKeepTheExtension)
 {
     EXPECT_EQ(NumberedName("foto 1.jpg", 2), "foto 1 (2).jpg");
     EXPECT_EQ(NumberedName("gato.png", 12), "gato (12).png");
