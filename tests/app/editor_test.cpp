@@ -215,6 +215,15 @@ protected:
         return destination;
     }
 
+    // A new game in "xogo" on an editor of the test's own, bringing files in with `importer`.
+    void NewGameOn(TMediaImporter& importer)
+    {
+        own = std::make_unique<TEditorWindow>(dialogs, importer);
+        ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
+        own->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    }
+
     std::unique_ptr<TEditorWindow> own;
 };
 
@@ -405,10 +414,7 @@ TEST_F(EditorTest, NoSecondImportStartsWhileOneRuns)
     const QStringList photos = PhonePictures();
     THeldImporter importer;
     importer.holdAfter = 1;
-    own = std::make_unique<TEditorWindow>(dialogs, importer);
-    ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
-    own->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
 
     bool tried = false, refused = false, buttonOff = false;
     QTimer during;
@@ -442,10 +448,7 @@ TEST_F(EditorTest, ClosingDuringAnImportStopsItThenCloses)
     const QStringList photos = PhonePictures();
     THeldImporter importer;
     importer.holdAfter = 2;
-    own = std::make_unique<TEditorWindow>(dialogs, importer);
-    ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
-    own->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
     bool stayedOpen = false;
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
@@ -472,10 +475,7 @@ TEST_F(EditorTest, ACancelledImportLeavesNothingItWrote)
 {
     const QStringList photos = PhonePictures();
     THeldImporter importer;
-    own = std::make_unique<TEditorWindow>(dialogs, importer);
-    ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
-    own->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
     DropBelowTheRows({photos[4]});
     ASSERT_EQ(Rows().size(), 1);
     const std::map<QString, QByteArray> before = FilesUnder(Path(QStringLiteral("xogo/media")));
