@@ -28,11 +28,13 @@
 
 #include "backgroundrun.h"
 #include "failurewording.h"
+#include "examinedfile.h"
 #include "filecopy.h"
 #include "mediaslot.h"
 #include "microphonechoice.h"
 #include "questionlist.h"
 #include "readerhelp.h"
+#include "xmldoc.h"
 #include "soundkeeping.h"
 #include "soundplayer.h"
 #include "soundslot.h"
@@ -40,8 +42,10 @@
 
 namespace {
 
+// Every kind the import makes playable, so that a phone's HEIC or WebP is not hidden.
 const QString pictureFilter = QStringLiteral(
-    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.JPG;*.JPEG;*.PNG;*.GIF|*.*|*.*");
+    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.webp;*.heic;*.heif;*.tif;*.tiff;*.bmp;"
+    "*.JPG;*.JPEG;*.PNG;*.GIF;*.WEBP;*.HEIC;*.HEIF;*.TIF;*.TIFF;*.BMP|*.*|*.*");
 constexpr int kThumbnail = 56;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -120,8 +124,9 @@ QString TEditorWindow::RecoveryPath(const QString& path)
 void TEditorWindow::createControls()
 {
     // Fits a 1024 x 600 screen with its panel and title bar.
+    // No minimum of its own: one set by hand would let the layout squeeze the slots' buttons
+    // below their texts.
     resize(900, 540);
-    setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("lapelas"));
@@ -372,9 +377,21 @@ void TEditorWindow::showRefusal(const QString& path, const TXMLRead& read)
     if (read.outcome == TXMLPickOutcome::WrongRoot) {
         text += QStringLiteral("Non é un arquivo de preguntas (xogo) nin un do taboleiro (config).");
     } else if (read.fileError) {
-        text += QStringLiteral("Non se pode ler o arquivo: ") + fromUtf8(read.error);
+        // The reader's own error is the system's English; the window says why in Galician.
+        TExaminedFile file(path.toStdString());
+        text += QStringLiteral("Non se pode ler o arquivo");
+        if (file.Error() != 0)
+            text += QStringLiteral(": ") + GalicianReason(ReasonFromError(file.Error()));
+        else if (file.Kind() != TFileKind::Regular)
+            text += QStringLiteral(": non é un arquivo");
+        text += QLatin1Char('.');
+    } else if (read.trouble == TXMLRead::TTrouble::Utf16) {
+        text += QStringLiteral("Está en UTF-16: gárdeo como UTF-8.");
+    } else if (read.trouble == TXMLRead::TTrouble::TooLarge) {
+        text += QStringLiteral("É demasiado grande: máis de %1 MB.").arg(TXMLDoc::MaxFileBytes >> 20);
     } else {
-        text += QStringLiteral("O arquivo ten un erro na liña %1: %2").arg(read.line).arg(fromUtf8(read.error));
+        text += read.line > 0 ? QStringLiteral("O arquivo ten un erro na liña %1.").arg(read.line)
+                              : QStringLiteral("O arquivo ten un erro.");
         const TReaderHelp help = ReaderHelp(read);
         if (!help.galician.empty())
             text += QStringLiteral("\n\n") + fromUtf8(help.galician);

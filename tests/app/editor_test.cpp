@@ -653,6 +653,13 @@ TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
     EXPECT_EQ(Editor(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Non é un arquivo de preguntas")));
+    // The system's reason is said in Galician, never in the reader's English.
+    form->OpenInEditor(Path(QStringLiteral("non_hai.xml")));
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.endsWith(QStringLiteral("Non se pode ler o arquivo: non existe o arquivo ou algún cartafol do camiño.")))
+        << dialogs.messages[2].text.toStdString();
+    EXPECT_FALSE(dialogs.messages[2].text.contains(QStringLiteral("No such file")));
 }
 
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
