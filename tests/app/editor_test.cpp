@@ -1,4 +1,6 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -653,6 +655,13 @@ TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
     EXPECT_EQ(Editor(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Non é un arquivo de preguntas")));
+    // A named pipe handed over as a file ("Abrir con Quelvor" on it): refused at once, not waited on.
+    const QString pipe = Path(QStringLiteral("tubo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    form->OpenInEditor(pipe);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral("Non se pode abrir"))) << dialogs.messages[2].text.toStdString();
 }
 
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
