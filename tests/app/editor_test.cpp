@@ -664,6 +664,24 @@ TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
     EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral("Non se pode abrir"))) << dialogs.messages[2].text.toStdString();
 }
 
+// A game folder where media/ cannot be made: said as the folder's fault, never as the photo's.
+TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
+{
+    const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
+    TEditorWindow* editor = NewGame(QStringLiteral("bloqueado"));
+    ASSERT_NE(editor, nullptr);
+    // A file where the folder goes, as a careless copy leaves one.
+    Write(QStringLiteral("bloqueado/media"), "non son un cartafol\n");
+    dialogs.messages.clear();
+    DropBelowTheRows({picture});
+    EXPECT_TRUE(Rows().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString said = dialogs.messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Non se puido crear o cartafol"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("non existe"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
 TEST_F(EditorTest, EditOpensThePickedFileAndKeepsWhatItDoesNotEdit)
 {
