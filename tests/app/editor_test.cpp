@@ -682,6 +682,39 @@ TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
     EXPECT_TRUE(QFile::exists(picture));
 }
 
+// An editor killed before the game's first save left only its recovery copy: "Novo xogo…" in
+// that folder again offers it, with the questions in it.
+TEST_F(EditorTest, ANewGameNeverSavedIsRecoveredInItsFolder)
+{
+    const QString picture = Picture(QStringLiteral("gato.png"), Qt::darkYellow);
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    DropBelowTheRows({picture});
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    editor->SetRecoveryInterval(10);
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    const QString copy = TEditorWindow::RecoveryPath(questions);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 10000));
+    // What the killed editor leaves behind: the copy, and no preguntas.xml.
+    ASSERT_TRUE(QFile::copy(copy, Path(QStringLiteral("copia"))));
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+    editor->close();
+    delete editor;
+    ASSERT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("copia")), copy));
+
+    dialogs.questions.clear();
+    dialogs.yesNoAnswers = {true};
+    editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/gato.png</imaxe>")));
+}
+
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
 TEST_F(EditorTest, EditOpensThePickedFileAndKeepsWhatItDoesNotEdit)
 {
