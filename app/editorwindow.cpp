@@ -365,8 +365,11 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     tabs_->setCurrentIndex(0);
     undo_->clear();
     refresh();
-    if (boardOnDisk_)
-        offerRecovery(board, true);
+    // A game never saved has its recovery copy all the same: an editor killed before the first
+    // save left it, with every question in it.
+    if (!questionsOnDisk_)
+        offerRecovery(questions, false);
+    offerRecovery(board, true);
     updateTitle();
     return true;
 }

@@ -1,4 +1,6 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -660,6 +662,64 @@ TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
     EXPECT_TRUE(dialogs.messages[2].text.endsWith(QStringLiteral("Non se pode ler o arquivo: non existe o arquivo ou algún cartafol do camiño.")))
         << dialogs.messages[2].text.toStdString();
     EXPECT_FALSE(dialogs.messages[2].text.contains(QStringLiteral("No such file")));
+    // A named pipe handed over as a file ("Abrir con Quelvor" on it): refused at once, not waited on.
+    const QString pipe = Path(QStringLiteral("tubo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    form->OpenInEditor(pipe);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_TRUE(dialogs.messages[3].text.contains(QStringLiteral("Non se pode abrir"))) << dialogs.messages[3].text.toStdString();
+}
+
+// A game folder where media/ cannot be made: said as the folder's fault, never as the photo's.
+TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
+{
+    const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
+    TEditorWindow* editor = NewGame(QStringLiteral("bloqueado"));
+    ASSERT_NE(editor, nullptr);
+    // A file where the folder goes, as a careless copy leaves one.
+    Write(QStringLiteral("bloqueado/media"), "non son un cartafol\n");
+    dialogs.messages.clear();
+    DropBelowTheRows({picture});
+    EXPECT_TRUE(Rows().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString said = dialogs.messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Non se puido crear o cartafol"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("non existe"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+// An editor killed before the game's first save left only its recovery copy: "Novo xogo…" in
+// that folder again offers it, with the questions in it.
+TEST_F(EditorTest, ANewGameNeverSavedIsRecoveredInItsFolder)
+{
+    const QString picture = Picture(QStringLiteral("gato.png"), Qt::darkYellow);
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    DropBelowTheRows({picture});
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    editor->SetRecoveryInterval(10);
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    const QString copy = TEditorWindow::RecoveryPath(questions);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 10000));
+    // What the killed editor leaves behind: the copy, and no preguntas.xml.
+    ASSERT_TRUE(QFile::copy(copy, Path(QStringLiteral("copia"))));
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+    editor->close();
+    delete editor;
+    ASSERT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("copia")), copy));
+
+    dialogs.questions.clear();
+    dialogs.yesNoAnswers = {true};
+    editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/gato.png</imaxe>")));
 }
 
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
