@@ -328,7 +328,8 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     const QDir dir(folderPath);
     const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
     const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));
-    if (QFileInfo::exists(questions)) {
+    const bool questionsThere = QFileInfo::exists(questions);
+    if (questionsThere) {
         if (!Open(questions))
             return false;
     } else {
@@ -360,8 +361,11 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     tabs_->setCurrentIndex(0);
     undo_->clear();
     refresh();
-    if (boardOnDisk_)
-        offerRecovery(board, true);
+    // A game never saved has its copy too: a killed editor's new game is offered back.
+    // An opened questions file was offered its own by Open.
+    if (!questionsThere)
+        offerRecovery(questions, false);
+    offerRecovery(board, true);
     updateTitle();
     return true;
 }
@@ -798,7 +802,7 @@ void TEditorWindow::offerRecovery(const QString& path, bool board)
 {
     const QString copy = RecoveryPath(path);
     const QFileInfo copyInfo(copy), fileInfo(path);
-    if (!copyInfo.exists() || copyInfo.lastModified() < fileInfo.lastModified())
+    if (!copyInfo.exists() || (fileInfo.exists() && copyInfo.lastModified() < fileInfo.lastModified()))
         return;
     const std::optional<std::string> recovered = readBytes(copy);
     const std::string& bytes = board ? board_->Bytes() : questions_->Bytes();

@@ -719,18 +719,15 @@ TEST_F(EditorTest, ANewerRecoveryCopyIsOffered)
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"novo\"")));
 }
 
-// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
-// the next editor on the file offers it, with the change.
-TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+// An editor in a process of its own on `given` (a file, or a folder for a new game), killed
+// with SIGKILL once it has added `picture` and written its recovery copy.
+void KillAnEditorAfterAChange(const QString& given, const QString& picture)
 {
-    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
-                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
-    const QString picture = Picture(QStringLiteral("morto.png"), Qt::magenta);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {questions, picture});
+    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {given, picture});
     ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
     QByteArray said;
     while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(10000))
@@ -740,6 +737,17 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
+// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
+// the next editor on the file offers it, with the change.
+TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+{
+    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
+    KillAnEditorAfterAChange(questions, Picture(QStringLiteral("morto.png"), Qt::magenta));
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(Text(questions).contains(QStringLiteral("morto")));
 
     dialogs.yesNoAnswers = {true};
@@ -751,6 +759,30 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/morto.png")});
     EXPECT_TRUE(editor->Save());
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/morto.png</imaxe>")));
+}
+
+// A new game killed before its first save has written no file, only its copy: "Novo xogo…" on
+// the same folder offers it back.
+TEST_F(EditorTest, ANewGameKilledBeforeItsFirstSaveIsOfferedBack)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("novo"))));
+    KillAnEditorAfterAChange(Path(QStringLiteral("novo")), Picture(QStringLiteral("nunca gardada.png"), Qt::cyan));
+    if (HasFatalFailure())
+        return;
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    EXPECT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+    dialogs.yesNoAnswers = {true};
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/nunca gardada.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/nunca gardada.png</imaxe>")));
+    EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
 }
 
 } // namespace
