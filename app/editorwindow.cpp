@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -40,8 +41,19 @@
 
 namespace {
 
-const QString pictureFilter = QStringLiteral(
-    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.JPG;*.JPEG;*.PNG;*.GIF|*.*|*.*");
+// Every picture the import makes playable, not only those the engine shows: a phone's HEIC or
+// WebP must be in sight. Both letter cases, as the dialog tells them apart.
+QString pictureFilter()
+{
+    QStringList kinds = {QStringLiteral("heic"), QStringLiteral("heif")}; // read by libheif
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        kinds.push_back(QString::fromLatin1(format).toLower());
+    kinds.removeDuplicates();
+    QStringList masks;
+    for (const QString& kind : kinds)
+        masks << QStringLiteral("*.") + kind << QStringLiteral("*.") + kind.toUpper();
+    return QStringLiteral("Imaxes|") + masks.join(QLatin1Char(';')) + QStringLiteral("|*.*|*.*");
+}
 constexpr int kThumbnail = 56;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -234,7 +246,7 @@ QWidget* TEditorWindow::createQuestionsTab()
     connect(add, &QPushButton::clicked, this, [this] {
         if (importing_)
             return;
-        open_.Filter = pictureFilter;
+        open_.Filter = pictureFilter();
         QStringList files;
         if (dialogs_.ExecuteMany(open_, files, this))
             addPictures(list_->count(), files);
@@ -688,7 +700,7 @@ void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
     if (importing_)
         return;
-    open_.Filter = pictureFilter;
+    open_.Filter = pictureFilter();
     if (dialogs_.Execute(open_, this))
         dropOnBoardSlot(slot, open_.FileName);
 }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +26,7 @@
 #include "editorwindow.h"
 #include "formfixture.h"
 #include "mediaslot.h"
+#include "qtdialogs.h"
 #include "questionlist.h"
 #include "testpictures.h"
 #include "xmlfilecheck.h"
@@ -573,6 +577,58 @@ TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
     const QImage stored(Path(QStringLiteral("xogo/media/ancho.jpg")));
     EXPECT_EQ(stored.width(), 1024);
     EXPECT_EQ(FilesUnder(Path(QStringLiteral("fotos")))[QStringLiteral("Ancho.BMP")], original);
+}
+
+// The files Qt's own open dialog lists in `folder` under the first entry of `filter`, as the
+// author sees them.
+QStringList ListedBy(const QString& filter, const QString& folder)
+{
+    QFileDialog qt;
+    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString()});
+    auto* model = qt.findChild<QFileSystemModel*>();
+    EXPECT_NE(model, nullptr);
+    if (!model)
+        return {};
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    qt.setDirectory(folder);
+    qt.show();
+    if (loaded.isEmpty()) {
+        EXPECT_TRUE(loaded.wait(10000)) << "the dialog did not list " << folder.toStdString();
+    }
+    QApplication::processEvents();
+    QStringList names;
+    const QModelIndex root = model->index(folder);
+    for (int i = 0; i < model->rowCount(root); ++i)
+        names.push_back(model->fileName(model->index(i, 0, root)));
+    names.sort();
+    return names;
+}
+
+// "Engadir preguntas…" and a board slot's "Escoller arquivo…" show, at first sight, every
+// picture the import makes playable, named as phones, scanners and drawing programs name them.
+TEST_F(EditorTest, ThePictureDialogsListEveryPictureTheImportTakes)
+{
+    const QStringList pictures = {"IMG_0001.HEIC", "IMG_0002.heic", "captura.webp", "debuxo.bmp",
+                                  "debuxo.png",    "escaneo.TIF",   "Foto 1.JPG",   "mapa.tiff"};
+    const QString photos = Path(QStringLiteral("fotos"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    for (const QString& name : pictures + QStringList{"notas.txt", "son.mp3"}) {
+        QFile file(photos + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    dialogs.manyFileAnswers = {std::nullopt};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    dialogs.fileAnswers = {std::nullopt};
+    auto* background = editor->findChild<TMediaSlot*>(QStringLiteral("imaxefondo"));
+    ASSERT_NE(background, nullptr);
+    background->findChild<QToolButton*>(QStringLiteral("escoller"))->click();
+    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    QStringList expected = pictures;
+    expected.sort();
+    for (const auto& shown : dialogs.filesShown)
+        EXPECT_EQ(ListedBy(shown.filter, photos), expected) << shown.filter.toStdString();
 }
 
 // Closing with unsaved changes asks; each answer does what it says.
