@@ -490,7 +490,12 @@ void TEditorWindow::refreshQuestions()
         const QString path = mediaPath(q.picture);
         item->setData(TQuestionList::PictureNameRole, fromUtf8(q.picture));
         item->setData(TQuestionList::PicturePathRole, path);
-        item->setToolTip(QDir::toNativeSeparators(path));
+        // The name it got beside the one the author gave it: "foto 1.jpg" is "Foto 1.JPG".
+        QString tip = QDir::toNativeSeparators(path);
+        const auto from = broughtFrom_.constFind(fromUtf8(q.picture));
+        if (from != broughtFrom_.cend())
+            tip += QStringLiteral("\nCopia de «") + QDir::toNativeSeparators(*from) + QStringLiteral("»");
+        item->setToolTip(tip);
         if (!path.isEmpty() && !QFileInfo::exists(path))
             item->setText(text + QStringLiteral("  (non existe)"));
     }
@@ -588,11 +593,14 @@ void TEditorWindow::runImport(const std::vector<TImportJob>& jobs,
     }
     std::vector<std::string> names;
     QStringList refusals;
-    for (TImported& imported : results) {
-        if (imported.ok)
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        TImported& imported = results[i];
+        if (imported.ok) {
+            broughtFrom_.insert(QString::fromStdString(imported.name), jobs[i].file);
             names.push_back(std::move(imported.name));
-        else
+        } else {
             refusals.push_back(imported.refusal);
+        }
     }
     if (!refusals.isEmpty())
         dialogs_.ShowMessage(this, QStringLiteral("Editor"), refusals.join(QStringLiteral("\n\n")), TMessageIcon::Warning);

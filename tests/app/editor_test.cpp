@@ -261,6 +261,9 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     // The author's files are copied, never moved.
     EXPECT_TRUE(QFile::exists(red));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("xogo/media/foto 1.png"))));
+    // The row says which of the author's files it holds under its new name.
+    EXPECT_TRUE(List()->item(0)->toolTip().contains(QStringLiteral("«") + red + QStringLiteral("»")))
+        << List()->item(0)->toolTip().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return List()->item(0)->data(TQuestionList::ThumbnailShownRole).toBool(); }, 30000));
     EXPECT_FALSE(List()->item(0)->icon().isNull());
 
