@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -42,10 +43,19 @@
 
 namespace {
 
-// Every kind the import makes playable, so that a phone's HEIC or WebP is not hidden.
-const QString pictureFilter = QStringLiteral(
-    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.webp;*.heic;*.heif;*.tif;*.tiff;*.bmp;"
-    "*.JPG;*.JPEG;*.PNG;*.GIF;*.WEBP;*.HEIC;*.HEIF;*.TIF;*.TIFF;*.BMP|*.*|*.*");
+// Every picture the import makes playable, not only those the engine shows: a phone's HEIC or
+// WebP must be in sight. Both letter cases, as the dialog tells them apart.
+QString pictureFilter()
+{
+    QStringList kinds = {QStringLiteral("heic"), QStringLiteral("heif")}; // read by libheif
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        kinds.push_back(QString::fromLatin1(format).toLower());
+    kinds.removeDuplicates();
+    QStringList masks;
+    for (const QString& kind : kinds)
+        masks << QStringLiteral("*.") + kind << QStringLiteral("*.") + kind.toUpper();
+    return QStringLiteral("Imaxes|") + masks.join(QLatin1Char(';')) + QStringLiteral("|*.*|*.*");
+}
 constexpr int kThumbnail = 56;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -239,7 +249,7 @@ QWidget* TEditorWindow::createQuestionsTab()
     connect(add, &QPushButton::clicked, this, [this] {
         if (importing_)
             return;
-        open_.Filter = pictureFilter;
+        open_.Filter = pictureFilter();
         QStringList files;
         if (dialogs_.ExecuteMany(open_, files, this))
             addPictures(list_->count(), files);
@@ -333,7 +343,8 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     const QDir dir(folderPath);
     const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
     const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));
-    if (QFileInfo::exists(questions)) {
+    const bool questionsThere = QFileInfo::exists(questions);
+    if (questionsThere) {
         if (!Open(questions))
             return false;
     } else {
@@ -365,9 +376,9 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     tabs_->setCurrentIndex(0);
     undo_->clear();
     refresh();
-    // A game never saved has its recovery copy all the same: an editor killed before the first
-    // save left it, with every question in it.
-    if (!questionsOnDisk_)
+    // A game never saved has its copy too: a killed editor's new game is offered back.
+    // An opened questions file was offered its own by Open.
+    if (!questionsThere)
         offerRecovery(questions, false);
     offerRecovery(board, true);
     updateTitle();
@@ -494,7 +505,12 @@ void TEditorWindow::refreshQuestions()
         const QString path = mediaPath(q.picture);
         item->setData(TQuestionList::PictureNameRole, fromUtf8(q.picture));
         item->setData(TQuestionList::PicturePathRole, path);
-        item->setToolTip(QDir::toNativeSeparators(path));
+        // The name it got beside the one the author gave it: "foto 1.jpg" is "Foto 1.JPG".
+        QString tip = QDir::toNativeSeparators(path);
+        const auto from = broughtFrom_.constFind(fromUtf8(q.picture));
+        if (from != broughtFrom_.cend())
+            tip += QStringLiteral("\nCopia de «") + QDir::toNativeSeparators(*from) + QStringLiteral("»");
+        item->setToolTip(tip);
         if (!path.isEmpty() && !QFileInfo::exists(path))
             item->setText(text + QStringLiteral("  (non existe)"));
     }
@@ -592,11 +608,14 @@ void TEditorWindow::runImport(const std::vector<TImportJob>& jobs,
     }
     std::vector<std::string> names;
     QStringList refusals;
-    for (TImported& imported : results) {
-        if (imported.ok)
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        TImported& imported = results[i];
+        if (imported.ok) {
+            broughtFrom_.insert(QString::fromStdString(imported.name), jobs[i].file);
             names.push_back(std::move(imported.name));
-        else
+        } else {
             refusals.push_back(imported.refusal);
+        }
     }
     if (!refusals.isEmpty())
         dialogs_.ShowMessage(this, QStringLiteral("Editor"), refusals.join(QStringLiteral("\n\n")), TMessageIcon::Warning);
@@ -704,7 +723,7 @@ void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
     if (importing_)
         return;
-    open_.Filter = pictureFilter;
+    open_.Filter = pictureFilter();
     if (dialogs_.Execute(open_, this))
         dropOnBoardSlot(slot, open_.FileName);
 }
@@ -818,7 +837,7 @@ void TEditorWindow::offerRecovery(const QString& path, bool board)
 {
     const QString copy = RecoveryPath(path);
     const QFileInfo copyInfo(copy), fileInfo(path);
-    if (!copyInfo.exists() || copyInfo.lastModified() < fileInfo.lastModified())
+    if (!copyInfo.exists() || (fileInfo.exists() && copyInfo.lastModified() < fileInfo.lastModified()))
         return;
     const std::optional<std::string> recovered = readBytes(copy);
     const std::string& bytes = board ? board_->Bytes() : questions_->Bytes();

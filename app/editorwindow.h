@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -130,6 +131,8 @@ private:
     std::optional<TBoardDocument> board_;
     QString questionsPath_;
     QString boardPath_;
+    // The author's file each media name was brought in from while the editor is open.
+    QHash<QString, QString> broughtFrom_;
     // A new file is unsaved until it is first written, though it holds what it was made with.
     bool questionsOnDisk_ = true;
     bool boardOnDisk_ = true;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +28,7 @@
 #include "editorwindow.h"
 #include "formfixture.h"
 #include "mediaslot.h"
+#include "qtdialogs.h"
 #include "questionlist.h"
 #include "testpictures.h"
 #include "xmlfilecheck.h"
@@ -259,6 +263,9 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     // The author's files are copied, never moved.
     EXPECT_TRUE(QFile::exists(red));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("xogo/media/foto 1.png"))));
+    // The row says which of the author's files it holds under its new name.
+    EXPECT_TRUE(List()->item(0)->toolTip().contains(QStringLiteral("«") + red + QStringLiteral("»")))
+        << List()->item(0)->toolTip().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return List()->item(0)->data(TQuestionList::ThumbnailShownRole).toBool(); }, 30000));
     EXPECT_FALSE(List()->item(0)->icon().isNull());
 
@@ -577,6 +584,58 @@ TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
     EXPECT_EQ(FilesUnder(Path(QStringLiteral("fotos")))[QStringLiteral("Ancho.BMP")], original);
 }
 
+// The files Qt's own open dialog lists in `folder` under the first entry of `filter`, as the
+// author sees them.
+QStringList ListedBy(const QString& filter, const QString& folder)
+{
+    QFileDialog qt;
+    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString()});
+    auto* model = qt.findChild<QFileSystemModel*>();
+    EXPECT_NE(model, nullptr);
+    if (!model)
+        return {};
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    qt.setDirectory(folder);
+    qt.show();
+    if (loaded.isEmpty()) {
+        EXPECT_TRUE(loaded.wait(10000)) << "the dialog did not list " << folder.toStdString();
+    }
+    QApplication::processEvents();
+    QStringList names;
+    const QModelIndex root = model->index(folder);
+    for (int i = 0; i < model->rowCount(root); ++i)
+        names.push_back(model->fileName(model->index(i, 0, root)));
+    names.sort();
+    return names;
+}
+
+// "Engadir preguntas…" and a board slot's "Escoller arquivo…" show, at first sight, every
+// picture the import makes playable, named as phones, scanners and drawing programs name them.
+TEST_F(EditorTest, ThePictureDialogsListEveryPictureTheImportTakes)
+{
+    const QStringList pictures = {"IMG_0001.HEIC", "IMG_0002.heic", "captura.webp", "debuxo.bmp",
+                                  "debuxo.png",    "escaneo.TIF",   "Foto 1.JPG",   "mapa.tiff"};
+    const QString photos = Path(QStringLiteral("fotos"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    for (const QString& name : pictures + QStringList{"notas.txt", "son.mp3"}) {
+        QFile file(photos + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    dialogs.manyFileAnswers = {std::nullopt};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    dialogs.fileAnswers = {std::nullopt};
+    auto* background = editor->findChild<TMediaSlot*>(QStringLiteral("imaxefondo"));
+    ASSERT_NE(background, nullptr);
+    background->findChild<QToolButton*>(QStringLiteral("escoller"))->click();
+    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    QStringList expected = pictures;
+    expected.sort();
+    for (const auto& shown : dialogs.filesShown)
+        EXPECT_EQ(ListedBy(shown.filter, photos), expected) << shown.filter.toStdString();
+}
+
 // Closing with unsaved changes asks; each answer does what it says.
 TEST_F(EditorTest, TheUnsavedClosePromptSavesDiscardsOrCancels)
 {
@@ -786,18 +845,15 @@ TEST_F(EditorTest, ANewerRecoveryCopyIsOffered)
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"novo\"")));
 }
 
-// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
-// the next editor on the file offers it, with the change.
-TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+// An editor in a process of its own on `given` (a file, or a folder for a new game), killed
+// with SIGKILL once it has added `picture` and written its recovery copy.
+void KillAnEditorAfterAChange(const QString& given, const QString& picture)
 {
-    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
-                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
-    const QString picture = Picture(QStringLiteral("morto.png"), Qt::magenta);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {questions, picture});
+    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {given, picture});
     ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
     QByteArray said;
     while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(10000))
@@ -807,6 +863,17 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
+// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
+// the next editor on the file offers it, with the change.
+TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+{
+    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
+    KillAnEditorAfterAChange(questions, Picture(QStringLiteral("morto.png"), Qt::magenta));
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(Text(questions).contains(QStringLiteral("morto")));
 
     dialogs.yesNoAnswers = {true};
@@ -818,6 +885,30 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/morto.png")});
     EXPECT_TRUE(editor->Save());
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/morto.png</imaxe>")));
+}
+
+// A new game killed before its first save has written no file, only its copy: "Novo xogo…" on
+// the same folder offers it back.
+TEST_F(EditorTest, ANewGameKilledBeforeItsFirstSaveIsOfferedBack)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("novo"))));
+    KillAnEditorAfterAChange(Path(QStringLiteral("novo")), Picture(QStringLiteral("nunca gardada.png"), Qt::cyan));
+    if (HasFatalFailure())
+        return;
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    EXPECT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+    dialogs.yesNoAnswers = {true};
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/nunca gardada.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/nunca gardada.png</imaxe>")));
+    EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
 }
 
 } // namespace
