@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
@@ -204,7 +205,16 @@ QWidget* TEditorWindow::createQuestionsTab()
     listLabel->setBuddy(list_);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(list_, 1);
-    listRow->addWidget(createQuestionSounds(page));
+    // The question's three slots grow as they record and speak; scrolled, they never push the
+    // editor past a 1024 x 600 screen.
+    auto* soundsScroll = new QScrollArea(page);
+    soundsScroll->setWidget(createQuestionSounds(soundsScroll));
+    soundsScroll->setWidgetResizable(true);
+    soundsScroll->setFrameShape(QFrame::NoFrame);
+    soundsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    soundsScroll->setMinimumWidth(soundsScroll->widget()->sizeHint().width() +
+                                  soundsScroll->verticalScrollBar()->sizeHint().width());
+    listRow->addWidget(soundsScroll);
     layout->addLayout(listRow, 1);
     connect(list_, &QListWidget::currentRowChanged, this, [this] {
         // What a slot said was about the question before.
