@@ -1,6 +1,8 @@
 // The editor window: the documents' edits made from the author's drops, clicks and keys.
 #include "editorwindow.h"
 
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include <QCloseEvent>
@@ -10,11 +12,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,20 +28,35 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "backgroundrun.h"
 #include "failurewording.h"
+#include "examinedfile.h"
 #include "filecopy.h"
 #include "mediaslot.h"
 #include "microphonechoice.h"
 #include "questionlist.h"
 #include "readerhelp.h"
+#include "xmldoc.h"
 #include "soundkeeping.h"
 #include "soundplayer.h"
 #include "soundslot.h"
+#include "thumbnails.h"
 
 namespace {
 
-const QString pictureFilter = QStringLiteral(
-    "Imaxes|*.jpg;*.jpeg;*.png;*.gif;*.JPG;*.JPEG;*.PNG;*.GIF|*.*|*.*");
+// Every picture the import makes playable, not only those the engine shows: a phone's HEIC or
+// WebP must be in sight. Both letter cases, as the dialog tells them apart.
+QString pictureFilter()
+{
+    QStringList kinds = {QStringLiteral("heic"), QStringLiteral("heif")}; // read by libheif
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        kinds.push_back(QString::fromLatin1(format).toLower());
+    kinds.removeDuplicates();
+    QStringList masks;
+    for (const QString& kind : kinds)
+        masks << QStringLiteral("*.") + kind << QStringLiteral("*.") + kind.toUpper();
+    return QStringLiteral("Imaxes|") + masks.join(QLatin1Char(';')) + QStringLiteral("|*.*|*.*");
+}
 constexpr int kThumbnail = 56;
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -82,6 +102,7 @@ TEditorWindow::TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidge
     : QWidget(parent, Qt::Window), dialogs_(dialogs), importer_(importer)
 {
     setObjectName(QStringLiteral("editor"));
+    thumbnails_ = new TThumbnailCache(this);
     undo_ = new QUndoStack(this);
     recovery_ = new QTimer(this);
     recovery_->setInterval(30000);
@@ -114,8 +135,9 @@ QString TEditorWindow::RecoveryPath(const QString& path)
 void TEditorWindow::createControls()
 {
     // Fits a 1024 x 600 screen with its panel and title bar.
+    // No minimum of its own: one set by hand would let the layout squeeze the slots' buttons
+    // below their texts.
     resize(900, 540);
-    setMinimumSize(640, 420);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("lapelas"));
@@ -176,14 +198,23 @@ QWidget* TEditorWindow::createQuestionsTab()
                                  page);
     listLabel->setWordWrap(true);
     layout->addWidget(listLabel);
-    list_ = new TQuestionList(page);
+    list_ = new TQuestionList(thumbnails_, kThumbnail, page);
     list_->setObjectName(QStringLiteral("listapreguntas"));
     list_->setIconSize(QSize(kThumbnail, kThumbnail));
     list_->setAccessibleName(QStringLiteral("Lista de preguntas"));
     listLabel->setBuddy(list_);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(list_, 1);
-    listRow->addWidget(createQuestionSounds(page));
+    // The question's three slots grow as they record and speak; scrolled, they never push the
+    // editor past a 1024 x 600 screen.
+    auto* soundsScroll = new QScrollArea(page);
+    soundsScroll->setWidget(createQuestionSounds(soundsScroll));
+    soundsScroll->setWidgetResizable(true);
+    soundsScroll->setFrameShape(QFrame::NoFrame);
+    soundsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    soundsScroll->setMinimumWidth(soundsScroll->widget()->sizeHint().width() +
+                                  soundsScroll->verticalScrollBar()->sizeHint().width());
+    listRow->addWidget(soundsScroll);
     layout->addLayout(listRow, 1);
     connect(list_, &QListWidget::currentRowChanged, this, [this] {
         // What a slot said was about the question before.
@@ -201,11 +232,16 @@ QWidget* TEditorWindow::createQuestionsTab()
     });
     connect(list_, &TQuestionList::picturesAdded, this, &TEditorWindow::addPictures);
     connect(list_, &TQuestionList::pictureReplaced, this, &TEditorWindow::replacePicture);
+    // While files come in, the rows stay as they are: a picture replaced goes to the row asked.
     connect(list_, &TQuestionList::moveAsked, this, [this](int from, int to) {
+        if (importing_)
+            return;
         edit(false, QStringLiteral("Mover a pregunta"), [&] { return questions_->MoveQuestion(from, to); });
         list_->setCurrentRow(to);
     });
     connect(list_, &TQuestionList::deleteAsked, this, [this](const QList<int>& rows) {
+        if (importing_)
+            return;
         const int current = list_->currentRow();
         edit(false, QStringLiteral("Eliminar preguntas"),
              [&] { return questions_->RemoveQuestions(std::vector<int>(rows.begin(), rows.end())); });
@@ -221,7 +257,9 @@ QWidget* TEditorWindow::createQuestionsTab()
     row->addWidget(questionsNote_, 1);
     layout->addLayout(row);
     connect(add, &QPushButton::clicked, this, [this] {
-        open_.Filter = pictureFilter;
+        if (importing_)
+            return;
+        open_.Filter = pictureFilter();
         QStringList files;
         if (dialogs_.ExecuteMany(open_, files, this))
             addPictures(list_->count(), files);
@@ -238,7 +276,7 @@ QWidget* TEditorWindow::createBoardTab()
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < kBoardSlots; ++i) {
         const auto slot = static_cast<TBoardSlot>(i);
-        slots_[i] = new TMediaSlot(QString::fromUtf8(BoardSlotLabel(slot)), true, page);
+        slots_[i] = new TMediaSlot(QString::fromUtf8(BoardSlotLabel(slot)), thumbnails_, page);
         slots_[i]->setObjectName(QString::fromLatin1(BoardSlotElement(slot)));
         grid->addWidget(slots_[i], i / 4, i % 4);
         connect(slots_[i], &TMediaSlot::chooseAsked, this, [this, slot] { chooseBoardSlot(slot); });
@@ -255,9 +293,20 @@ void TEditorWindow::createShortcuts()
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, slot);
     };
-    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo_->undo(); });
-    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { undo_->redo(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
+    // An import applies its edit to the document as it then stands: undo waits for it, and
+    // a save would miss what is coming in.
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+        if (!importing_)
+            undo_->undo();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+        if (!importing_)
+            undo_->redo();
+    });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (!importing_)
+            Save();
+    });
     add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
 }
 
@@ -304,7 +353,8 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     const QDir dir(folderPath);
     const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
     const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));
-    if (QFileInfo::exists(questions)) {
+    const bool questionsThere = QFileInfo::exists(questions);
+    if (questionsThere) {
         if (!Open(questions))
             return false;
     } else {
@@ -336,8 +386,11 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     tabs_->setCurrentIndex(0);
     undo_->clear();
     refresh();
-    if (boardOnDisk_)
-        offerRecovery(board, true);
+    // A game never saved has its copy too: a killed editor's new game is offered back.
+    // An opened questions file was offered its own by Open.
+    if (!questionsThere)
+        offerRecovery(questions, false);
+    offerRecovery(board, true);
     updateTitle();
     return true;
 }
@@ -348,9 +401,21 @@ void TEditorWindow::showRefusal(const QString& path, const TXMLRead& read)
     if (read.outcome == TXMLPickOutcome::WrongRoot) {
         text += QStringLiteral("Non é un arquivo de preguntas (xogo) nin un do taboleiro (config).");
     } else if (read.fileError) {
-        text += QStringLiteral("Non se pode ler o arquivo: ") + fromUtf8(read.error);
+        // The reader's own error is the system's English; the window says why in Galician.
+        TExaminedFile file(path.toStdString());
+        text += QStringLiteral("Non se pode ler o arquivo");
+        if (file.Error() != 0)
+            text += QStringLiteral(": ") + GalicianReason(ReasonFromError(file.Error()));
+        else if (file.Kind() != TFileKind::Regular)
+            text += QStringLiteral(": non é un arquivo");
+        text += QLatin1Char('.');
+    } else if (read.trouble == TXMLRead::TTrouble::Utf16) {
+        text += QStringLiteral("Está en UTF-16: gárdeo como UTF-8.");
+    } else if (read.trouble == TXMLRead::TTrouble::TooLarge) {
+        text += QStringLiteral("É demasiado grande: máis de %1 MB.").arg(TXMLDoc::MaxFileBytes >> 20);
     } else {
-        text += QStringLiteral("O arquivo ten un erro na liña %1: %2").arg(read.line).arg(fromUtf8(read.error));
+        text += read.line > 0 ? QStringLiteral("O arquivo ten un erro na liña %1.").arg(read.line)
+                              : QStringLiteral("O arquivo ten un erro.");
         const TReaderHelp help = ReaderHelp(read);
         if (!help.galician.empty())
             text += QStringLiteral("\n\n") + fromUtf8(help.galician);
@@ -448,16 +513,21 @@ void TEditorWindow::refreshQuestions()
                         .arg(q.answers[1].empty() ? QStringLiteral("—") : fromUtf8(q.answers[1]));
         auto* item = new QListWidgetItem(text, list_);
         const QString path = mediaPath(q.picture);
-        item->setData(Qt::UserRole, fromUtf8(q.picture));
-        item->setToolTip(QDir::toNativeSeparators(path));
-        const QPixmap small = path.isEmpty() ? QPixmap() : Thumbnail(path, kThumbnail);
-        if (!small.isNull())
-            item->setIcon(QIcon(small));
-        else if (!QFileInfo::exists(path))
+        item->setData(TQuestionList::PictureNameRole, fromUtf8(q.picture));
+        item->setData(TQuestionList::PicturePathRole, path);
+        // The name it got beside the one the author gave it: "foto 1.jpg" is "Foto 1.JPG".
+        QString tip = QDir::toNativeSeparators(path);
+        const auto from = broughtFrom_.constFind(fromUtf8(q.picture));
+        if (from != broughtFrom_.cend())
+            tip += QStringLiteral("\nCopia de «") + QDir::toNativeSeparators(*from) + QStringLiteral("»");
+        item->setToolTip(tip);
+        if (!path.isEmpty() && !QFileInfo::exists(path))
             item->setText(text + QStringLiteral("  (non existe)"));
     }
     if (current >= 0 && list_->count() > 0)
         list_->setCurrentRow(std::min(current, list_->count() - 1));
+    // Thumbnails come in from workers, the visible rows' first.
+    list_->ShowThumbnails();
     questionsNote_->setText(QStringLiteral("%1 preguntas").arg(model.questions.size()));
     refreshQuestionSounds();
 }
@@ -470,37 +540,119 @@ void TEditorWindow::refreshBoard()
         slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
 }
 
-std::string TEditorWindow::import(const QString& file, bool background)
+bool TEditorWindow::startImport(std::vector<TImportJob> jobs,
+                                std::function<void(const std::vector<std::string>&)> apply)
 {
-    const TImported imported = importer_.Import(file.toStdString(), folder().toStdString(), background);
-    if (!imported.ok) {
-        dialogs_.ShowMessage(this, QStringLiteral("Editor"), imported.refusal, TMessageIcon::Warning);
-        return {};
+    if (importing_ || jobs.empty())
+        return false;
+    setImporting(true);
+    // After the event that asked: a file manager waits on its drop until the drop event ends.
+    QTimer::singleShot(0, this, [this, jobs = std::move(jobs), apply = std::move(apply)] { runImport(jobs, apply); });
+    return true;
+}
+
+void TEditorWindow::setImporting(bool importing)
+{
+    importing_ = importing;
+    list_->SetTakingDrops(!importing);
+    for (TMediaSlot* slot : sounds_)
+        slot->SetTakingFiles(!importing);
+    for (TMediaSlot* slot : slots_)
+        slot->SetTakingFiles(!importing);
+    findChild<QPushButton*>(QStringLiteral("engadir"))->setEnabled(!importing);
+}
+
+void TEditorWindow::runImport(const std::vector<TImportJob>& jobs,
+                              const std::function<void(const std::vector<std::string>&)>& apply)
+{
+    namespace fs = std::filesystem;
+    const auto finished = qScopeGuard([this] {
+        setImporting(false);
+        emit importFinished();
+        if (closeAsked_) {
+            closeAsked_ = false;
+            close();
+        }
+    });
+    const std::string xmlFolder = folder().toStdString();
+    const fs::path media = fs::path(xmlFolder) / "media";
+    // What was there before the batch stays whatever happens: a cancel takes away only the
+    // files the batch itself wrote.
+    std::set<std::string> before;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(media, error))
+        before.insert(entry.path().filename().string());
+
+    std::vector<TImported> results(jobs.size());
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> cancel{false};
+    QString failure;
+    try {
+        RunInBackground(
+            dialogs_, this, QStringLiteral("Editor"),
+            jobs.size() == 1 ? QStringLiteral("Traendo o arquivo ao xogo…") : QStringLiteral("Traendo os arquivos ao xogo…"),
+            [&] {
+                for (std::size_t i = 0; i < jobs.size() && !cancel; ++i) {
+                    results[i] = importer_.Import(jobs[i].file.toStdString(), xmlFolder, jobs[i].background);
+                    ++done;
+                }
+            },
+            [&] { return static_cast<double>(done.load()) / static_cast<double>(jobs.size()); }, cancel,
+            [this] { return closeAsked_; });
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+        cancel = true;
     }
-    return imported.name;
+    if (cancel) {
+        for (const TImported& imported : results) {
+            if (!imported.ok)
+                continue;
+            const std::string name = fs::path(imported.name).filename().string();
+            if (!before.count(name))
+                fs::remove(media / name, error);
+        }
+        if (!failure.isEmpty())
+            dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                                 QStringLiteral("Non se puideron traer os arquivos: ") + failure, TMessageIcon::Warning);
+        return;
+    }
+    std::vector<std::string> names;
+    QStringList refusals;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        TImported& imported = results[i];
+        if (imported.ok) {
+            broughtFrom_.insert(QString::fromStdString(imported.name), jobs[i].file);
+            names.push_back(std::move(imported.name));
+        } else {
+            refusals.push_back(imported.refusal);
+        }
+    }
+    if (!refusals.isEmpty())
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"), refusals.join(QStringLiteral("\n\n")), TMessageIcon::Warning);
+    if (!names.empty())
+        apply(names);
 }
 
 void TEditorWindow::addPictures(int at, const QStringList& files)
 {
     if (!questions_)
         return;
-    std::vector<std::string> names;
-    for (const QString& file : files) {
-        std::string name = import(file);
-        if (!name.empty())
-            names.push_back(std::move(name));
-    }
-    if (names.empty())
-        return;
-    at = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
-    edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(at, names); });
+    std::vector<TImportJob> jobs;
+    for (const QString& file : files)
+        jobs.push_back({file});
+    // One undoable edit for the whole batch, where it was dropped.
+    startImport(std::move(jobs), [this, at](const std::vector<std::string>& names) {
+        const int where = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
+        edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(where, names); });
+    });
 }
 
 void TEditorWindow::replacePicture(int row, const QString& file)
 {
-    const std::string name = import(file);
-    if (!name.empty())
-        edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, name); });
+    startImport({{file}}, [this, row](const std::vector<std::string>& names) {
+        if (row < static_cast<int>(questions_->Model().questions.size()))
+            edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, names.front()); });
+    });
 }
 
 QWidget* TEditorWindow::createQuestionSounds(QWidget* parent)
@@ -532,13 +684,19 @@ void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, std::fu
                                   std::function<TEdit(const std::string&)> set)
 {
     auto bringIn = [this, slot, text, set](const QString& file) {
-        const std::string name = import(file);
-        if (!name.empty()) {
+        // A question's sound goes to the question it was asked for: the rows stay as they are
+        // during an import, but the current one may be moved meanwhile.
+        const int row = list_->currentRow();
+        startImport({{file}}, [this, slot, text, set, row](const std::vector<std::string>& names) {
+            if (std::find(questionSounds_.begin(), questionSounds_.end(), slot) != questionSounds_.end())
+                list_->setCurrentRow(row);
             slot->Say({});
-            edit(false, text, [&] { return set(name); });
-        }
+            edit(false, text, [&] { return set(names.front()); });
+        });
     };
     connect(slot, &TMediaSlot::chooseAsked, this, [this, bringIn] {
+        if (importing_)
+            return;
         open_.Filter = SoundFileFilter();
         if (dialogs_.Execute(open_, this))
             bringIn(open_.FileName);
@@ -573,16 +731,18 @@ void TEditorWindow::refreshQuestionSounds()
 
 void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
-    open_.Filter = pictureFilter;
+    if (importing_)
+        return;
+    open_.Filter = pictureFilter();
     if (dialogs_.Execute(open_, this))
         dropOnBoardSlot(slot, open_.FileName);
 }
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
 {
-    const std::string name = import(file, slot == TBoardSlot::Background);
-    if (!name.empty())
-        edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, name); });
+    startImport({{file, slot == TBoardSlot::Background}}, [this, slot](const std::vector<std::string>& names) {
+        edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, names.front()); });
+    });
 }
 
 void TEditorWindow::nameEdited()
@@ -632,6 +792,12 @@ bool TEditorWindow::Save()
 
 void TEditorWindow::closeEvent(QCloseEvent* event)
 {
+    if (importing_) {
+        // Nothing is asked yet: the import stops, and then the editor closes as it would have.
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
     nameEdited();
     if (Unsaved()) {
         switch (dialogs_.AskToSave(this, QStringLiteral("Editor"),
@@ -681,7 +847,7 @@ void TEditorWindow::offerRecovery(const QString& path, bool board)
 {
     const QString copy = RecoveryPath(path);
     const QFileInfo copyInfo(copy), fileInfo(path);
-    if (!copyInfo.exists() || copyInfo.lastModified() < fileInfo.lastModified())
+    if (!copyInfo.exists() || (fileInfo.exists() && copyInfo.lastModified() < fileInfo.lastModified()))
         return;
     const std::optional<std::string> recovered = readBytes(copy);
     const std::string& bytes = board ? board_->Bytes() : questions_->Bytes();

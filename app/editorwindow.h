@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +26,7 @@ class QUndoStack;
 class TMediaSlot;
 class TMicrophoneChoice;
 class TQuestionList;
+class TThumbnailCache;
 class TSoundPlayer;
 class TSoundSlot;
 
@@ -55,9 +58,14 @@ public:
     // The hidden file beside `path` that holds its unsaved bytes.
     static QString RecoveryPath(const QString& path);
 
+    // Whether files are being brought in: until then another drop or choice is refused.
+    bool Importing() const { return importing_; }
+
 signals:
     // Saved files, by path; empty for a kind the editor does not hold.
     void saved(const QString& questionsPath, const QString& boardPath);
+    // The files asked for are in and their edit made, or refused, or the import cancelled.
+    void importFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,8 +91,18 @@ private:
     void refreshBoard();
     void updateTitle();
 
-    // The file imported into the game's media, or empty having said why not.
-    std::string import(const QString& file, bool background = false);
+    // One file to bring into the game's media; the board's background may be larger.
+    struct TImportJob {
+        QString file;
+        bool background = false;
+    };
+    // Brings `jobs` in on a worker once the event that asked has ended, then, on this thread,
+    // calls `apply` with the names of those that came in, having said why the others did not.
+    // Cancelled, nothing is applied and the files it newly wrote are removed. False, doing
+    // nothing, while another import runs.
+    bool startImport(std::vector<TImportJob> jobs, std::function<void(const std::vector<std::string>&)> apply);
+    void runImport(const std::vector<TImportJob>& jobs, const std::function<void(const std::vector<std::string>&)>& apply);
+    void setImporting(bool importing);
     QString folder() const;
     QString mediaPath(const std::string& name) const;
 
@@ -108,10 +126,13 @@ private:
 
     TDialogs& dialogs_;
     TMediaImporter& importer_;
+    TThumbnailCache* thumbnails_ = nullptr;
     std::optional<TQuestionsDocument> questions_;
     std::optional<TBoardDocument> board_;
     QString questionsPath_;
     QString boardPath_;
+    // The author's file each media name was brought in from while the editor is open.
+    QHash<QString, QString> broughtFrom_;
     // A new file is unsaved until it is first written, though it holds what it was made with.
     bool questionsOnDisk_ = true;
     bool boardOnDisk_ = true;
@@ -131,4 +152,7 @@ private:
     std::array<TMediaSlot*, kBoardSlots> slots_{};
     TOpenDialog open_;
     bool refreshing_ = false;
+    bool importing_ = false;
+    // A close asked for during an import, which stops it; the editor closes once it has.
+    bool closeAsked_ = false;
 };

@@ -113,6 +113,13 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
     const fs::path media = fs::path(xmlFolder) / "media";
     std::error_code error;
     fs::create_directories(media, error);
+    if (error) {
+        // Said as the folder's fault: the author's file is there and fine.
+        TImported result;
+        result.refusal = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string()) +
+                         QStringLiteral(": ") + GalicianReason(ReasonFromError(error.value()));
+        return result;
+    }
     const TPictureImport picture =
         ImportPicture(source, media.string(), background ? BackgroundLongestSide : PictureLongestSide);
     if (picture.refusal == TImportRefusal::NotAPicture) {

@@ -3,7 +3,6 @@
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
@@ -11,21 +10,14 @@
 #include <QVBoxLayout>
 
 #include "questionlist.h"
+#include "thumbnails.h"
 
-QPixmap Thumbnail(const QString& path, int side)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+namespace {
+constexpr int kSide = 96;
 }
 
-TMediaSlot::TMediaSlot(const QString& label, bool picture, QWidget* parent) : QFrame(parent), picture_(picture)
+TMediaSlot::TMediaSlot(const QString& label, TThumbnailCache* thumbnails, QWidget* parent)
+    : QFrame(parent), thumbnails_(thumbnails)
 {
     setFrameShape(QFrame::StyledPanel);
     setAcceptDrops(true);
@@ -37,12 +29,16 @@ TMediaSlot::TMediaSlot(const QString& label, bool picture, QWidget* parent) : QF
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
-    if (picture_) {
+    if (thumbnails_) {
         thumbnail_ = new QLabel(this);
         thumbnail_->setObjectName(QStringLiteral("miniatura"));
-        thumbnail_->setFixedSize(96, 72);
+        thumbnail_->setFixedSize(kSide, 72);
         thumbnail_->setAlignment(Qt::AlignCenter);
         layout->addWidget(thumbnail_, 0, Qt::AlignHCenter);
+        connect(thumbnails_, &TThumbnailCache::ready, this, [this](const QString& path, int side) {
+            if (side == kSide && path == path_)
+                showThumbnail();
+        });
     }
     nameLabel_ = new QLabel(this);
     nameLabel_->setObjectName(QStringLiteral("nome"));
@@ -64,17 +60,42 @@ void TMediaSlot::Show(const QString& name, const QString& path)
     path_ = path;
     nameLabel_->setText(name.isEmpty() ? QStringLiteral("(ningún)") : QFileInfo(name).fileName());
     nameLabel_->setToolTip(name);
-    if (!thumbnail_)
+    if (thumbnail_)
+        showThumbnail();
+}
+
+void TMediaSlot::showThumbnail()
+{
+    if (path_.isEmpty()) {
+        thumbnail_->setPixmap(QPixmap());
+        thumbnail_->setText(name_.isEmpty() ? QStringLiteral("Solte aquí\nunha imaxe") : QStringLiteral("Non se pode ler"));
         return;
-    const QPixmap small = path.isEmpty() ? QPixmap() : Thumbnail(path, 96);
-    thumbnail_->setPixmap(small);
-    if (small.isNull())
-        thumbnail_->setText(name.isEmpty() ? QStringLiteral("Solte aquí\nunha imaxe") : QStringLiteral("Non se pode ler"));
+    }
+    QPixmap small;
+    switch (thumbnails_->Get(path_, kSide, small)) {
+    case TThumbnailCache::TState::Ready:
+        thumbnail_->setPixmap(small);
+        break;
+    case TThumbnailCache::TState::Pending:
+        thumbnail_->setPixmap(QPixmap());
+        thumbnail_->setText(QStringLiteral("…"));
+        break;
+    case TThumbnailCache::TState::Unreadable:
+        thumbnail_->setPixmap(QPixmap());
+        thumbnail_->setText(QStringLiteral("Non se pode ler"));
+        break;
+    }
+}
+
+void TMediaSlot::SetTakingFiles(bool taking)
+{
+    takingFiles_ = taking;
+    choose_->setEnabled(taking);
 }
 
 void TMediaSlot::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DroppedFiles(event->mimeData()).size() == 1)
+    if (takingFiles_ && DroppedFiles(event->mimeData()).size() == 1)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -83,8 +104,10 @@ void TMediaSlot::dragEnterEvent(QDragEnterEvent* event)
 void TMediaSlot::dropEvent(QDropEvent* event)
 {
     const QStringList files = DroppedFiles(event->mimeData());
-    if (files.size() != 1)
+    if (!takingFiles_ || files.size() != 1) {
+        event->ignore();
         return;
+    }
     event->acceptProposedAction();
     emit fileDropped(files.front());
 }

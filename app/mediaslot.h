@@ -6,18 +6,21 @@
 
 class QLabel;
 class QToolButton;
+class TThumbnailCache;
 
 class TMediaSlot : public QFrame {
     Q_OBJECT
 public:
-    // A picture slot shows a thumbnail; a sound slot its name alone.
-    TMediaSlot(const QString& label, bool picture, QWidget* parent = nullptr);
+    // A picture slot shows a thumbnail from `thumbnails`; a sound slot (none) its name alone.
+    TMediaSlot(const QString& label, TThumbnailCache* thumbnails, QWidget* parent = nullptr);
 
     // `name` as the file writes it, `path` the file it names (empty for none).
     virtual void Show(const QString& name, const QString& path);
     QString Name() const { return name_; }
     QString Path() const { return path_; }
     QToolButton* Chooser() const { return choose_; }
+    // While false, drops and the chooser are refused.
+    void SetTakingFiles(bool taking);
 
 signals:
     void chooseAsked();
@@ -28,13 +31,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool picture_;
+    void showThumbnail();
+
+    TThumbnailCache* thumbnails_;
     QString name_;
     QString path_;
+    bool takingFiles_ = true;
     QLabel* thumbnail_ = nullptr;
     QLabel* nameLabel_ = nullptr;
     QToolButton* choose_ = nullptr;
 };
-
-// A small picture of the file at `path`, at most `side` pixels each way; null when it cannot be read.
-QPixmap Thumbnail(const QString& path, int side);

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "qtcolour.h"
+#include "thumbnails.h"
 
 QStringList QtNameFilters(const QString& filter)
 {
@@ -327,14 +328,7 @@ public:
         ++pending_;
         table_->setProperty(PendingThumbnailsProperty, pending_);
         pool_.start([this, row, path] {
-            QImage small;
-            if (!cancelled_) {
-                QImageReader reader(path);
-                const QSize size = reader.size();
-                if (size.isValid())
-                    reader.setScaledSize(size.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio));
-                small = reader.read();
-            }
+            const QImage small = cancelled_ ? QImage() : ThumbnailImage(path, kThumbnailSize);
             // A QImage may be made anywhere; the pixmap and the table are the window thread's.
             QMetaObject::invokeMethod(this, [this, row, small] { arrived(row, small); }, Qt::QueuedConnection);
         });

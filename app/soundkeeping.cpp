@@ -50,6 +50,9 @@ QString SoundRefusalText(const TSoundImport& import, const QString& source)
                (import.kind.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(import.kind) +
                                                       QStringLiteral(")")) +
                QStringLiteral(": o arquivo está danado ou cortado.");
+    case TSoundRefusal::TooLong:
+        return file + QStringLiteral(" dura máis de %1 minutos, demasiado para un xogo: recórteo e escóllao de novo.")
+                          .arg(int(SoundLongestSeconds / 60));
     case TSoundRefusal::NotWritten:
     case TSoundRefusal::None:
         break;

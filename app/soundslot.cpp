@@ -21,7 +21,7 @@ QString RecordingTime(double seconds)
 
 TSoundSlot::TSoundSlot(const QString& label, TSoundPlayer& player, std::function<QAudioDevice()> microphone,
                        QWidget* parent)
-    : TMediaSlot(label, false, parent), player_(player), microphone_(std::move(microphone))
+    : TMediaSlot(label, nullptr, parent), player_(player), microphone_(std::move(microphone))
 {
     recorder_ = new TSoundRecorder(this);
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -38,6 +38,9 @@ TSoundSlot::TSoundSlot(const QString& label, TSoundPlayer& player, std::function
     play_->setAccessibleName(QStringLiteral("Escoitar ") + label);
     buttons->addWidget(record_);
     buttons->addWidget(play_);
+    // A tool button may be squeezed below its text; in a row of three slots that cut
+    // "Escoller arquivo…" short.
+    Chooser()->setSizePolicy(QSizePolicy::Minimum, Chooser()->sizePolicy().verticalPolicy());
     buttons->addWidget(Chooser());
     buttons->addStretch();
     column->addLayout(buttons);

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFrame>
@@ -23,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "apptitle.h"
+#include "backgroundrun.h"
 #include "editorwindow.h"
 #include "failurewording.h"
 #include "gamefolder.h"
@@ -1049,35 +1049,5 @@ void TForm1::runInBackground(const QString& title, const QString& label, const s
 {
     busy_ = true;
     const auto notBusy = qScopeGuard([this] { busy_ = false; });
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    std::unique_ptr<TProgressView> view = dialogs_.ShowProgress(this, title, label);
-    if (view->Cancelled())
-        cancel = true; // stopped before it began: it stops at its first step
-
-    // The window's thread goes on with its events, painting and typing among them, until the
-    // work is done; the lists and the document stay this thread's, the work has copies.
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    QTimer tick;
-    tick.setInterval(50);
-    connect(&tick, &QTimer::timeout, &loop, [&] {
-        view->Update(done());
-        if (view->Cancelled() || closeAsked_)
-            cancel = true;
-    });
-    tick.start();
-    loop.exec();
-    worker.join();
-    view.reset();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunInBackground(dialogs_, this, title, label, work, done, cancel, [this] { return closeAsked_; });
 }

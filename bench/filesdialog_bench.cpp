@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "paintcount.h"
 #include "qtdialogs.h"
 
 namespace {
@@ -122,20 +123,6 @@ const TRows& Rows()
     static const TRows rows;
     return rows;
 }
-
-// Counts what the table paints: a dialog shown but not yet painted is not yet open.
-class TPaints : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // Laid out and painted: what the author sees after the click.
 std::unique_ptr<QDialog> open(benchmark::State& state, QTableWidget*& table)

@@ -3,7 +3,8 @@
 
 """Turns one run of quelvor-bench (and of quelvor-window-bench) in JSON into the tables of docs/performance.md: each reader's
 throughput (the median of the run's repetitions) and our reader's ratio to it, per input;
-then how our throughput per byte holds from 1 MB to 50 MB, game creation and the media list;
+then how our throughput per byte holds from 1 MB to 50 MB, game creation, the media list, "Arquivos
+do xogo" and the editor on 2,000 rows;
 last publishing as a zip against Info-ZIP's zip, with each one's peak memory."""
 import json
 import sys
@@ -44,7 +45,7 @@ def main(paths):
         print("\nThroughput per byte at 1 MB over that at 50 MB: "
               + ", ".join(f"{r} {small[r] / large[r]:.2f}" for r in ("quelvor", "pugixml") if r in small and r in large))
     for name, b in runs:
-        if name.startswith(("create/", "medialist/", "filesdialog/")):
+        if name.startswith(("create/", "medialist/", "filesdialog/", "editor/")):
             print(f"\n{name}: {b['real_time']:.1f} {b['time_unit']}", end="")
     print()
     publish = {name.split("/")[1]: b for name, b in runs if name.startswith("publish/")}

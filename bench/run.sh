@@ -14,7 +14,8 @@ bash scripts/build.sh >/dev/null
 build/bench/quelvor-bench --benchmark_format=json --benchmark_out=build/bench.json --benchmark_out_format=json \
   --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true >/dev/null
-# The window's "Arquivos do xogo", offscreen, in a program of its own: it needs a QApplication.
+# The window's "Arquivos do xogo" and the editor opening 2,000 questions, offscreen, in a program of
+# its own: it needs a QApplication.
 build/bench/quelvor-window-bench --benchmark_format=json --benchmark_out=build/bench-window.json \
   --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >/dev/null 2>&1
 python3 bench/report.py build/bench.json build/bench-window.json

@@ -77,6 +77,9 @@ std::string soundRefusalText(const TSoundImport& r)
     case TSoundRefusal::NotASound: return "neither a picture nor a sound any decoder reads (its bytes say: " + r.kind + ")";
     case TSoundRefusal::NotDecoded: return "a " + r.kind + " sound that could not be decoded";
     case TSoundRefusal::Silent: return "silent: nothing in it is loud enough to be heard";
+    case TSoundRefusal::TooLong:
+        return "the " + r.kind + " sound lasts longer than " + std::to_string(int(SoundLongestSeconds / 60))
+               + " minutes, more than any game plays";
     case TSoundRefusal::NotWritten: return "not written into the folder: " + FailureText(r.reason);
     case TSoundRefusal::None: break;
     }

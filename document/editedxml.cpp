@@ -4,9 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
+#include "examinedfile.h"
+#include "failurereason.h"
 #include "filecopy.h"
 
 namespace {
@@ -78,24 +79,31 @@ std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read)
     read = TXMLRead();
     read.outcome = TXMLPickOutcome::NotLoaded;
     read.fileError = true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        read.error = std::strerror(errno);
-        return std::nullopt;
+    // Opened without waiting: a named pipe handed over as a file must not hang the window.
+    TExaminedFile file(path);
+    switch (file.Kind()) {
+    case TFileKind::Regular: break;
+    case TFileKind::Missing:
+    case TFileKind::Unreadable: read.error = std::strerror(file.Error()); return std::nullopt;
+    case TFileKind::Folder:
+    case TFileKind::Other: read.error = FailureText(Reason(TFailureKind::NotRegularFile)); return std::nullopt;
     }
     std::string bytes;
     char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0) {
-        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        const long n = file.ReadAt(static_cast<long long>(bytes.size()), block, sizeof block);
+        if (n < 0) {
+            read.error = std::strerror(file.Error());
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, static_cast<std::size_t>(n));
         if (bytes.size() > TXMLDoc::MaxFileBytes) {
             read.error = "the file is larger than the reader takes";
             read.trouble = TXMLRead::TTrouble::TooLarge;
             return std::nullopt;
         }
-    }
-    if (in.bad()) {
-        read.error = std::strerror(errno);
-        return std::nullopt;
     }
     read = TXMLRead();
     return bytes;

@@ -213,7 +213,14 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
         return result;
     TToMono toMono;
     double seconds = 0;
-    bool broken = false;
+    bool broken = false, tooLong = false;
+    // Whether `more` seconds would take the sound past the longest one taken; stops it then.
+    const auto pastLongest = [&](double more) {
+        if (seconds + more <= SoundLongestSeconds)
+            return false;
+        tooLong = broken = true;
+        return true;
+    };
     // Every frame the decoder gives; true when it refused one.
     const auto receive = [&]() {
         for (;;) {
@@ -229,6 +236,10 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
                 }
                 result.rate = frame->sample_rate;
                 result.channels = frame->ch_layout.nb_channels;
+            }
+            if (pastLongest(double(frame->nb_samples) / frame->sample_rate)) {
+                av_frame_unref(frame.get());
+                return false;
             }
             seconds += double(frame->nb_samples) / frame->sample_rate;
             if (!toMono.Convert(frame->extended_data, frame->nb_samples, result.samples))
@@ -252,6 +263,10 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
             // as a player plays it, so that what follows keeps its time.
             if (refused && packet->duration > 0) {
                 const auto gap = av_rescale_q(packet->duration, stream->time_base, AVRational{1, SoundSampleRate});
+                if (pastLongest(double(gap) / SoundSampleRate)) {
+                    av_packet_unref(packet.get());
+                    break;
+                }
                 result.samples.insert(result.samples.end(), std::size_t(gap), 0);
                 seconds += double(gap) / SoundSampleRate;
             }
@@ -266,6 +281,11 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
     }
     avcodec_send_packet(decoder.get(), nullptr);
     receive();
+    if (tooLong) {
+        result.status = TDecodeStatus::TooLong;
+        result.samples = {};
+        return result;
+    }
     if (broken || !toMono.Opened() || seconds == 0)
         return result;
     toMono.Convert(nullptr, 0, result.samples);

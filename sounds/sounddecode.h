@@ -14,6 +14,7 @@ enum class TDecodeStatus {
     NotASound,  // no demuxer finds a sound in it
     NotDecoded, // a sound of `kind` whose decoder failed
     Unreadable, // a read through the descriptor failed: the file says why
+    TooLong,    // it would last longer than SoundLongestSeconds: decoded no further
     Cancelled,
 };
 

@@ -130,6 +130,10 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
     switch (decoded.status) {
     case TDecodeStatus::Decoded: break;
     case TDecodeStatus::Unreadable: refuse(result, TSoundRefusal::Unreadable, ReasonFromError(file.Error())); return result;
+    case TDecodeStatus::TooLong:
+        refuse(result, TSoundRefusal::TooLong);
+        result.kind = decoded.kind;
+        return result;
     case TDecodeStatus::NotASound:
         refuse(result, TSoundRefusal::NotASound);
         result.kind = MediaKindName(headKind);

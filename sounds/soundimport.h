@@ -17,6 +17,9 @@
 
 inline constexpr int SoundSampleRate = 44100;
 inline constexpr int SoundBitRate = 64; // kbit/s
+// Longer than any question's or game's sound: a file that decodes to more is refused before
+// it fills memory (a header that claims a rate of 1 Hz makes hours of a few seconds).
+inline constexpr double SoundLongestSeconds = 30 * 60;
 
 enum class TSoundOutcome {
     Copied,  // its own bytes, under a new name
@@ -31,6 +34,7 @@ enum class TSoundRefusal {
     NotASound,  // no decoder reads a sound in it: `kind` says what it is by its bytes
     NotDecoded, // a decoder took it for a sound of `kind` but could not decode it
     Silent,     // nothing in it rises above the floor of silence
+    TooLong,    // it lasts longer than SoundLongestSeconds
     NotWritten, // the folder took no new file: `reason` says why (Cancelled when stopped)
 };
 

@@ -1,25 +1,61 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <sys/stat.h>
+
+#include <atomic>
 #include <csignal>
+#include <fstream>
+#include <thread>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QTimer>
 #include <QUrl>
 
 #include "editorwindow.h"
 #include "formfixture.h"
 #include "mediaslot.h"
+#include "qtdialogs.h"
+#include "questionlist.h"
+#include "testpictures.h"
 #include "xmlfilecheck.h"
 
 namespace {
+
+// The editor's own importer, held on its worker after `holdAfter` files until the test lets it
+// go: what the window does meanwhile is then the test's to see, at no guessed moment.
+class THeldImporter : public TMediaImporter {
+public:
+    TImported Import(const std::string& source, const std::string& xmlFolder, bool background) override
+    {
+        TImported imported = real_.Import(source, xmlFolder, background);
+        if (++imported_ == holdAfter)
+            while (!released)
+                std::this_thread::yield();
+        return imported;
+    }
+    bool Holding() const { return imported_ >= holdAfter && !released; }
+
+    int holdAfter = -1;
+    std::atomic<bool> released{false};
+
+private:
+    TPlayableImporter real_;
+    std::atomic<int> imported_{0};
+};
 
 class EditorTest : public FormTest {
 protected:
@@ -34,7 +70,7 @@ protected:
         return path;
     }
 
-    TEditorWindow* Editor() const { return form->findChild<TEditorWindow*>(); }
+    TEditorWindow* Editor() const { return own ? own.get() : form->findChild<TEditorWindow*>(); }
     QListWidget* List() const { return Editor()->findChild<QListWidget*>(QStringLiteral("listapreguntas")); }
 
     // The picture each row names, in list order.
@@ -42,25 +78,60 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < List()->count(); ++i)
-            names.push_back(List()->item(i)->data(Qt::UserRole).toString());
+            names.push_back(List()->item(i)->data(TQuestionList::PictureNameRole).toString());
         return names;
     }
 
-    // Files dropped from a file manager at `pos` of the list's viewport.
-    void Drop(const QStringList& files, QPoint pos)
+    // Imports run off the window's thread: waits for the one under way to end.
+    void WaitForImport()
     {
-        auto* mime = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString& file : files)
-            urls.push_back(QUrl::fromLocalFile(file));
-        mime->setUrls(urls);
+        TEditorWindow* editor = Editor();
+        if (!editor || !editor->Importing())
+            return;
+        QSignalSpy finished(editor, &TEditorWindow::importFinished);
+        EXPECT_TRUE(finished.wait(120000)) << "the import did not end";
+    }
+
+    // `mime` dragged over the list's viewport and dropped at `pos`, as a drag reaches it;
+    // whether the list took the drag.
+    bool DropMime(QMimeData* mime, QPoint pos)
+    {
         QWidget* viewport = List()->viewport();
         QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &enter);
-        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
         QDropEvent drop(QPointF(pos), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
-        delete mime;
+        return enter.isAccepted() && move.isAccepted();
+    }
+
+    // Files dropped from a file manager at `pos` of the list's viewport; `wait`, until they
+    // are in. Whether the list took them.
+    bool Drop(const QStringList& files, QPoint pos, bool wait = true)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.push_back(QUrl::fromLocalFile(file));
+        mime.setUrls(urls);
+        const bool taken = DropMime(&mime, pos);
+        if (wait) {
+            EXPECT_TRUE(taken);
+            WaitForImport();
+        }
+        return taken;
+    }
+
+    // Row `from` dragged with the mouse to just above row `above`: the list's own drag carries
+    // what its model makes of the rows pressed on.
+    void DragRow(int from, int above)
+    {
+        List()->setCurrentRow(from);
+        std::unique_ptr<QMimeData> mime(List()->model()->mimeData(List()->selectionModel()->selectedIndexes()));
+        ASSERT_NE(mime, nullptr);
+        const QRect target = List()->visualItemRect(List()->item(above));
+        EXPECT_TRUE(DropMime(mime.get(), QPoint(target.center().x(), target.top() + 2)));
     }
     void DropBelowTheRows(const QStringList& files)
     {
@@ -88,7 +159,91 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         return QString::fromUtf8(file.readAll());
     }
+
+    // Real photos of the quadrant pattern in `fotos/`, as a phone and a camera leave them;
+    // each different, so that none comes in as another's bytes.
+    QStringList PhonePictures()
+    {
+        QDir().mkpath(Path(QStringLiteral("fotos")));
+        QStringList files;
+        auto add = [&](const QString& name) {
+            files.push_back(Path(QStringLiteral("fotos/") + name));
+            return files.back().toStdString();
+        };
+        {
+            // Orientation 6: stored turned a quarter, shown upright only when the tag is applied.
+            std::ofstream(add(QStringLiteral("IMG_20240312_101500.jpg")), std::ios::binary)
+                << SidewaysJPEG(QuadrantPicture(800, 600));
+        }
+        EXPECT_TRUE(WritePicture(QuadrantPicture(4032, 3024), "jpeg", add(QStringLiteral("IMG_4032.JPG"))));
+        EXPECT_TRUE(WritePicture(QuadrantPicture(640, 480), "webp", add(QStringLiteral("Foto do móbil.webp"))))
+            << "Qt reads no WebP here: qt6-image-formats-plugins is needed";
+        std::string why;
+        const std::string heic = HeicPicture(QuadrantPicture(640, 480), why);
+        EXPECT_FALSE(heic.empty()) << why;
+        std::ofstream(add(QStringLiteral("IMG_0001.HEIC")), std::ios::binary) << heic;
+        const char* kinds[] = {"png", "jpeg"};
+        for (int i = 0; i < 8; ++i) {
+            const QString name = QStringLiteral("Foto %1.%2").arg(i + 1).arg(i % 2 ? "JPG" : "png");
+            EXPECT_TRUE(WritePicture(QuadrantPicture(300 + 40 * i, 200 + 20 * i, i == 2), kinds[i % 2], add(name)));
+        }
+        return files;
+    }
+
+    // The eleven board pictures, each a small PNG through its slot's chooser.
+    void FillTheBoard()
+    {
+        Editor()->findChild<QTabWidget*>()->setCurrentIndex(1);
+        const QList<TMediaSlot*> boardSlots =
+            Editor()->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
+        ASSERT_EQ(boardSlots.size(), 11);
+        for (int i = 0; i < boardSlots.size(); ++i) {
+            dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
+            boardSlots[i]->Chooser()->click();
+            WaitForImport();
+            EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
+        }
+    }
+
+    // The window's "Crear xogo" on the files it holds, into "destino", with a stand-in engine;
+    // the game is complete. The game's folder.
+    QString BuildTheGame()
+    {
+        Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
+        const QString destination = Path(QStringLiteral("destino"));
+        QDir().mkpath(destination);
+        dialogs.folderAnswers = {destination};
+        Button("SpeedButton6")->click();
+        Button("SpeedButton1")->click();
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+        EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
+            << Find<QLabel>("estadoxogo")->text().toStdString();
+        return destination;
+    }
+
+    // A new game in "xogo" on an editor of the test's own, bringing files in with `importer`.
+    void NewGameOn(TMediaImporter& importer)
+    {
+        own = std::make_unique<TEditorWindow>(dialogs, importer);
+        ASSERT_TRUE(own->NewGame(Path(QStringLiteral("xogo"))));
+        own->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(own.get()));
+    }
+
+    std::unique_ptr<TEditorWindow> own;
 };
+
+// What a file's first bytes say it is, of the kinds the engine loads; empty for another.
+QString EngineKind(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return QStringLiteral("JPEG");
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("PNG");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("GIF");
+    return {};
+}
 
 TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
 {
@@ -103,10 +258,15 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     DropBelowTheRows({red, green});
     dialogs.manyFileAnswers = {QStringList{blue, grey}};
     editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
     EXPECT_EQ(Rows(), (QStringList{"media/foto 1.png", "media/verde.png", "media/azul.png", "media/gris.png"}));
     // The author's files are copied, never moved.
     EXPECT_TRUE(QFile::exists(red));
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("xogo/media/foto 1.png"))));
+    // The row says which of the author's files it holds under its new name.
+    EXPECT_TRUE(List()->item(0)->toolTip().contains(QStringLiteral("«") + red + QStringLiteral("»")))
+        << List()->item(0)->toolTip().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return List()->item(0)->data(TQuestionList::ThumbnailShownRole).toBool(); }, 30000));
     EXPECT_FALSE(List()->item(0)->icon().isNull());
 
     List()->setFocus();
@@ -138,16 +298,9 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
         const QString sound = Write(QStringLiteral("sons/son%1.mp3").arg(i), Media("mp3", QByteArray::number(i)));
         dialogs.fileAnswers = {sound};
         editor->findChild<TMediaSlot*>(QStringLiteral("son%1").arg(i))->Chooser()->click();
+        WaitForImport();
     }
-    QTabWidget* tabs = editor->findChild<QTabWidget*>();
-    tabs->setCurrentIndex(1);
-    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
-    ASSERT_EQ(boardSlots.size(), 11);
-    for (int i = 0; i < boardSlots.size(); ++i) {
-        dialogs.fileAnswers = {Picture(QStringLiteral("taboleiro%1.png").arg(i), QColor(20 * i, 100, 50))};
-        boardSlots[i]->Chooser()->click();
-        EXPECT_EQ(boardSlots[i]->Name(), QStringLiteral("media/taboleiro%1.png").arg(i));
-    }
+    FillTheBoard();
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
 
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
@@ -170,17 +323,226 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
     EXPECT_TRUE(State("estadotab").contains(QStringLiteral("todos presentes"))) << State("estadotab").toStdString();
 
     // "Crear xogo" on them builds a complete game.
-    Write(QStringLiteral("programa/vetrolo.swf"), "FWS\x0a stand-in engine");
-    const QString destination = Path(QStringLiteral("destino"));
-    QDir().mkpath(destination);
-    dialogs.folderAnswers = {destination};
-    Button("SpeedButton6")->click();
-    Button("SpeedButton1")->click();
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
-    EXPECT_TRUE(Find<QLabel>("estadoxogo")->text().startsWith(QStringLiteral("Xogo creado")))
-        << Find<QLabel>("estadoxogo")->text().toStdString();
+    const QString destination = BuildTheGame();
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogopreg/amarela.png")));
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/xogotaboleiro/taboleiro10.png")));
+}
+
+// A new game as a teacher makes one from the phone's photos: twelve dropped at once (one
+// sideways, one of 4032 x 3024, a WebP, a HEIC), reordered by keys and by a drag, one deleted
+// and brought back; saved, checked by quelvor-cli, built by the window; every stored picture
+// upright, at most 1024 pixels, and of a kind the engine loads.
+TEST_F(EditorTest, TwelvePhonePicturesBecomeAGameThatChecksAndBuilds)
+{
+    const QStringList photos = PhonePictures();
+    ASSERT_EQ(photos.size(), 12);
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+
+    DropBelowTheRows(photos);
+    QStringList rows = Rows();
+    ASSERT_EQ(rows.size(), 12) << (dialogs.messages.empty() ? std::string() : dialogs.messages[0].text.toStdString());
+    for (int i = 0; i < 12; ++i) // in the order dropped, each under a name of its own
+        EXPECT_TRUE(rows[i].startsWith(QStringLiteral("media/") + QFileInfo(photos[i]).completeBaseName().toLower()))
+            << rows[i].toStdString();
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 12);
+    EXPECT_EQ(editor->UndoStack()->count(), 1); // the whole drop is one change
+    ASSERT_FALSE(dialogs.progress.empty());     // brought in under the progress dialog
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+
+    // The visible rows' thumbnails come in, upright: the sideways photo's among them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return List()->item(0)->data(TQuestionList::ThumbnailShownRole).toBool(); },
+                                30000));
+    const QImage thumbnail = List()->item(0)->icon().pixmap(QSize(56, 56)).toImage();
+    EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), 56);
+    EXPECT_TRUE(ShowsQuadrantsUpright(thumbnail));
+
+    List()->setFocus();
+    List()->setCurrentRow(0);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::AltModifier);
+    rows.move(0, 1);
+    EXPECT_EQ(Rows(), rows);
+    DragRow(6, 2);
+    rows.move(6, 2);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(List()->count(), 12); // a move, not a copy
+
+    List()->setCurrentRow(3);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    QStringList deleted = rows;
+    deleted.removeAt(3);
+    EXPECT_EQ(Rows(), deleted);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), rows);
+
+    FillTheBoard();
+    // The board's thumbnails come in from the workers too.
+    const QList<TMediaSlot*> boardSlots = editor->findChild<QWidget*>(QStringLiteral("taboleiro"))->findChildren<TMediaSlot*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (TMediaSlot* slot : boardSlots)
+                if (slot->findChild<QLabel*>(QStringLiteral("miniatura"))->pixmap().isNull())
+                    return false;
+            return true;
+        },
+        30000));
+
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isWindowModified());
+    const QString questions = Path(QStringLiteral("xogo/preguntas.xml"));
+    const QString board = Path(QStringLiteral("xogo/taboleiro.xml"));
+
+    QProcess check;
+    check.start(QStringLiteral(QUELVOR_CLI_PATH), {QStringLiteral("check"), questions, board});
+    ASSERT_TRUE(check.waitForFinished(60000)) << check.errorString().toStdString();
+    const QString said = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+    EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("warning"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("error"))) << said.toStdString();
+
+    const QString destination = BuildTheGame();
+
+    for (const QString& row : rows) {
+        SCOPED_TRACE(row.toStdString());
+        const QString stored = destination + QStringLiteral("/xogopreg/") + QFileInfo(row).fileName();
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "not in the game: " << stored.toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(EngineKind(bytes).isEmpty()) << "a kind the engine does not load";
+        const QImage image = QImage::fromData(bytes);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LE(std::max(image.width(), image.height()), 1024);
+        EXPECT_TRUE(ShowsQuadrantsUpright(image));
+    }
+}
+
+// While files come in, another drop and the chooser are refused, and the rows stay: the import
+// under way ends as it began.
+TEST_F(EditorTest, NoSecondImportStartsWhileOneRuns)
+{
+    const QStringList photos = PhonePictures();
+    THeldImporter importer;
+    importer.holdAfter = 1;
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
+
+    bool tried = false, refused = false, buttonOff = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!importer.Holding())
+            return;
+        during.stop();
+        tried = true;
+        refused = !Drop({photos[5]}, QPoint(10, 5), false);
+        buttonOff = !own->findChild<QPushButton*>(QStringLiteral("engadir"))->isEnabled();
+        importer.released = true;
+    });
+    during.start(5);
+    EXPECT_TRUE(Drop(photos.mid(0, 3), QPoint(10, List()->viewport()->height() - 3), false));
+    EXPECT_TRUE(own->Importing());
+    WaitForImport();
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(buttonOff);
+    EXPECT_EQ(Rows().size(), 3);
+    EXPECT_FALSE(Rows().join(QLatin1Char(' ')).contains(QStringLiteral("foto 2")));
+    EXPECT_TRUE(own->findChild<QPushButton*>(QStringLiteral("engadir"))->isEnabled());
+    EXPECT_TRUE(Drop({photos[5]}, QPoint(10, List()->viewport()->height() - 3)));
+    EXPECT_EQ(Rows().size(), 4);
+}
+
+// Ctrl+W during an import stops it, as "Cancelar" does; then the editor closes as ever, asking
+// about what is unsaved.
+TEST_F(EditorTest, ClosingDuringAnImportStopsItThenCloses)
+{
+    const QStringList photos = PhonePictures();
+    THeldImporter importer;
+    importer.holdAfter = 2;
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
+    bool stayedOpen = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!importer.Holding())
+            return;
+        during.stop();
+        QTest::keyClick(own.get(), Qt::Key_W, Qt::ControlModifier);
+        stayedOpen = own->isVisible() && dialogs.questions.empty();
+        importer.released = true;
+    });
+    during.start(5);
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+    Drop(photos.mid(0, 4), QPoint(10, List()->viewport()->height() - 3));
+    EXPECT_TRUE(stayedOpen) << "closed, or asked, while the import ran";
+    EXPECT_FALSE(own->isVisible());
+    ASSERT_EQ(dialogs.questions.size(), 1u); // the new game was unsaved
+    EXPECT_EQ(Rows().size(), 0);
+    EXPECT_TRUE(FilesUnder(Path(QStringLiteral("xogo/media"))).empty());
+}
+
+// "Cancelar" stops the batch: no row comes in, the files it wrote go, and a file that was
+// there before it (found again as the same bytes) stays as it was.
+TEST_F(EditorTest, ACancelledImportLeavesNothingItWrote)
+{
+    const QStringList photos = PhonePictures();
+    THeldImporter importer;
+    ASSERT_NO_FATAL_FAILURE(NewGameOn(importer));
+    DropBelowTheRows({photos[4]});
+    ASSERT_EQ(Rows().size(), 1);
+    const std::map<QString, QByteArray> before = FilesUnder(Path(QStringLiteral("xogo/media")));
+    const int changes = own->UndoStack()->count();
+
+    // Held after three files (the one there before, and two new), until "Cancelar" is pressed.
+    importer.holdAfter = 3;
+    dialogs.cancelAfterUpdates = 1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (importer.Holding() && !dialogs.progress.empty() && dialogs.progress.back()->cancelled)
+            importer.released = true;
+    });
+    during.start(5);
+    Drop({photos[4], photos[0], photos[1], photos[2], photos[3]}, QPoint(10, List()->viewport()->height() - 3));
+    ASSERT_TRUE(importer.released) << "the import was not held until cancelled";
+    EXPECT_EQ(Rows().size(), 1);
+    EXPECT_EQ(own->UndoStack()->count(), changes);
+    const std::map<QString, QByteArray> after = FilesUnder(Path(QStringLiteral("xogo/media")));
+    QStringList names;
+    for (const auto& [name, bytes] : after)
+        names.push_back(name);
+    EXPECT_EQ(names, QStringList{before.begin()->first});
+    EXPECT_TRUE(after == before) << "the file there before changed";
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+}
+
+// The pictures a hand-written file names show in the list as a viewer shows them: a phone's
+// sideways JPEG upright. A picture changed on disk is shown anew at the next change, and one
+// that is missing says so.
+TEST_F(EditorTest, ThumbnailsComeInUprightAndFollowTheFile)
+{
+    const QString questions = Write(QStringLiteral("m/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"m\">\n<preguntas>\n"
+                                    "<pregunta><imaxe>deitada.jpg</imaxe></pregunta>\n"
+                                    "<pregunta><imaxe>non hai.png</imaxe></pregunta>\n"
+                                    "</preguntas>\n</xogo>\n");
+    const QString sideways = Path(QStringLiteral("m/deitada.jpg"));
+    std::ofstream(sideways.toStdString(), std::ios::binary) << SidewaysJPEG(QuadrantPicture(400, 300));
+    form->OpenInEditor(questions);
+    ASSERT_NE(Editor(), nullptr);
+    auto shown = [&](int row) { return List()->item(row)->data(TQuestionList::ThumbnailShownRole).toBool(); };
+    auto thumbnail = [&](int row) { return List()->item(row)->icon().pixmap(QSize(56, 56)).toImage(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(0) && shown(1); }, 30000));
+    EXPECT_TRUE(ShowsQuadrantsUpright(thumbnail(0)));
+    EXPECT_EQ(thumbnail(0).size(), QSize(56, 42));
+    EXPECT_TRUE(List()->item(1)->text().contains(QStringLiteral("non existe")));
+    EXPECT_TRUE(List()->item(1)->icon().isNull());
+
+    // Upside down now, and newer: the cached thumbnail is not the file's any more.
+    ASSERT_TRUE(WritePicture(QuadrantPicture(400, 300).mirrored(true, true), "jpeg", sideways.toStdString()));
+    QFile(sideways).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    auto* name = Editor()->findChild<QLineEdit*>(QStringLiteral("nome"));
+    name->setText(QStringLiteral("outro"));
+    emit name->editingFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(0); }, 30000));
+    EXPECT_FALSE(ShowsQuadrantsUpright(thumbnail(0)));
+    EXPECT_TRUE(ShowsQuadrantsUpright(thumbnail(0).mirrored(true, true)));
 }
 
 // The same picture dropped twice is one file; another picture of the same name gets a name of
@@ -220,6 +582,58 @@ TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
     const QImage stored(Path(QStringLiteral("xogo/media/ancho.jpg")));
     EXPECT_EQ(stored.width(), 1024);
     EXPECT_EQ(FilesUnder(Path(QStringLiteral("fotos")))[QStringLiteral("Ancho.BMP")], original);
+}
+
+// The files Qt's own open dialog lists in `folder` under the first entry of `filter`, as the
+// author sees them.
+QStringList ListedBy(const QString& filter, const QString& folder)
+{
+    QFileDialog qt;
+    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString()});
+    auto* model = qt.findChild<QFileSystemModel*>();
+    EXPECT_NE(model, nullptr);
+    if (!model)
+        return {};
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    qt.setDirectory(folder);
+    qt.show();
+    if (loaded.isEmpty()) {
+        EXPECT_TRUE(loaded.wait(10000)) << "the dialog did not list " << folder.toStdString();
+    }
+    QApplication::processEvents();
+    QStringList names;
+    const QModelIndex root = model->index(folder);
+    for (int i = 0; i < model->rowCount(root); ++i)
+        names.push_back(model->fileName(model->index(i, 0, root)));
+    names.sort();
+    return names;
+}
+
+// "Engadir preguntas…" and a board slot's "Escoller arquivo…" show, at first sight, every
+// picture the import makes playable, named as phones, scanners and drawing programs name them.
+TEST_F(EditorTest, ThePictureDialogsListEveryPictureTheImportTakes)
+{
+    const QStringList pictures = {"IMG_0001.HEIC", "IMG_0002.heic", "captura.webp", "debuxo.bmp",
+                                  "debuxo.png",    "escaneo.TIF",   "Foto 1.JPG",   "mapa.tiff"};
+    const QString photos = Path(QStringLiteral("fotos"));
+    ASSERT_TRUE(QDir().mkpath(photos));
+    for (const QString& name : pictures + QStringList{"notas.txt", "son.mp3"}) {
+        QFile file(photos + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+    dialogs.manyFileAnswers = {std::nullopt};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    dialogs.fileAnswers = {std::nullopt};
+    auto* background = editor->findChild<TMediaSlot*>(QStringLiteral("imaxefondo"));
+    ASSERT_NE(background, nullptr);
+    background->findChild<QToolButton*>(QStringLiteral("escoller"))->click();
+    ASSERT_EQ(dialogs.filesShown.size(), 2u);
+    QStringList expected = pictures;
+    expected.sort();
+    for (const auto& shown : dialogs.filesShown)
+        EXPECT_EQ(ListedBy(shown.filter, photos), expected) << shown.filter.toStdString();
 }
 
 // Closing with unsaved changes asks; each answer does what it says.
@@ -300,6 +714,71 @@ TEST_F(EditorTest, AFileTheReaderRefusesIsNotOpened)
     EXPECT_EQ(Editor(), nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("Non é un arquivo de preguntas")));
+    // The system's reason is said in Galician, never in the reader's English.
+    form->OpenInEditor(Path(QStringLiteral("non_hai.xml")));
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.endsWith(QStringLiteral("Non se pode ler o arquivo: non existe o arquivo ou algún cartafol do camiño.")))
+        << dialogs.messages[2].text.toStdString();
+    EXPECT_FALSE(dialogs.messages[2].text.contains(QStringLiteral("No such file")));
+    // A named pipe handed over as a file ("Abrir con Quelvor" on it): refused at once, not waited on.
+    const QString pipe = Path(QStringLiteral("tubo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    form->OpenInEditor(pipe);
+    EXPECT_EQ(Editor(), nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_TRUE(dialogs.messages[3].text.contains(QStringLiteral("Non se pode abrir"))) << dialogs.messages[3].text.toStdString();
+}
+
+// A game folder where media/ cannot be made: said as the folder's fault, never as the photo's.
+TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
+{
+    const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
+    TEditorWindow* editor = NewGame(QStringLiteral("bloqueado"));
+    ASSERT_NE(editor, nullptr);
+    // A file where the folder goes, as a careless copy leaves one.
+    Write(QStringLiteral("bloqueado/media"), "non son un cartafol\n");
+    dialogs.messages.clear();
+    DropBelowTheRows({picture});
+    EXPECT_TRUE(Rows().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString said = dialogs.messages[0].text;
+    EXPECT_TRUE(said.contains(QStringLiteral("Non se puido crear o cartafol"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("non existe"))) << said.toStdString();
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
+// An editor killed before the game's first save left only its recovery copy: "Novo xogo…" in
+// that folder again offers it, with the questions in it.
+TEST_F(EditorTest, ANewGameNeverSavedIsRecoveredInItsFolder)
+{
+    const QString picture = Picture(QStringLiteral("gato.png"), Qt::darkYellow);
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    DropBelowTheRows({picture});
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    editor->SetRecoveryInterval(10);
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    const QString copy = TEditorWindow::RecoveryPath(questions);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(copy); }, 10000));
+    // What the killed editor leaves behind: the copy, and no preguntas.xml.
+    ASSERT_TRUE(QFile::copy(copy, Path(QStringLiteral("copia"))));
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Discard};
+    editor->close();
+    delete editor;
+    ASSERT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("copia")), copy));
+
+    dialogs.questions.clear();
+    dialogs.yesNoAnswers = {true};
+    editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/gato.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/gato.png</imaxe>")));
 }
 
 // "Editar…" opens the picked file as it is; saved unchanged it stays byte for byte.
@@ -323,6 +802,7 @@ TEST_F(EditorTest, EditOpensThePickedFileAndKeepsWhatItDoesNotEdit)
     // A change alters its own line alone.
     dialogs.fileAnswers = {Picture(QStringLiteral("logo.png"), Qt::cyan)};
     boardSlots[0]->Chooser()->click();
+    WaitForImport();
     EXPECT_TRUE(editor->isWindowModified());
     EXPECT_TRUE(editor->Save());
     QByteArray changed = text;
@@ -365,18 +845,15 @@ TEST_F(EditorTest, ANewerRecoveryCopyIsOffered)
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"novo\"")));
 }
 
-// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
-// the next editor on the file offers it, with the change.
-TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+// An editor in a process of its own on `given` (a file, or a folder for a new game), killed
+// with SIGKILL once it has added `picture` and written its recovery copy.
+void KillAnEditorAfterAChange(const QString& given, const QString& picture)
 {
-    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
-                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
-    const QString picture = Picture(QStringLiteral("morto.png"), Qt::magenta);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {questions, picture});
+    child.start(QStringLiteral(QUELVOR_EDITOR_CHILD), {given, picture});
     ASSERT_TRUE(child.waitForStarted(10000)) << child.errorString().toStdString();
     QByteArray said;
     while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(10000))
@@ -386,6 +863,17 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+}
+
+// An editor killed with SIGKILL after a change loses no more than its recovery copy holds:
+// the next editor on the file offers it, with the change.
+TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
+{
+    const QString questions = Write(QStringLiteral("k/preguntas.xml"),
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"k\">\n</xogo>\n");
+    KillAnEditorAfterAChange(questions, Picture(QStringLiteral("morto.png"), Qt::magenta));
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(Text(questions).contains(QStringLiteral("morto")));
 
     dialogs.yesNoAnswers = {true};
@@ -397,6 +885,30 @@ TEST_F(EditorTest, AnEditorKilledByASignalLeavesACopyTheNextOffers)
     EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/morto.png")});
     EXPECT_TRUE(editor->Save());
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/morto.png</imaxe>")));
+}
+
+// A new game killed before its first save has written no file, only its copy: "Novo xogo…" on
+// the same folder offers it back.
+TEST_F(EditorTest, ANewGameKilledBeforeItsFirstSaveIsOfferedBack)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("novo"))));
+    KillAnEditorAfterAChange(Path(QStringLiteral("novo")), Picture(QStringLiteral("nunca gardada.png"), Qt::cyan));
+    if (HasFatalFailure())
+        return;
+    const QString questions = Path(QStringLiteral("novo/preguntas.xml"));
+    EXPECT_FALSE(QFile::exists(questions));
+    ASSERT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+    dialogs.yesNoAnswers = {true};
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("recuperación")));
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/nunca gardada.png")});
+    EXPECT_TRUE(editor->isWindowModified());
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/nunca gardada.png</imaxe>")));
+    EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
 }
 
 } // namespace

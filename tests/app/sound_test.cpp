@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -142,6 +143,15 @@ protected:
         return raw;
     }
 
+    // Files come in off the window's thread: waits for the import under way to end.
+    void WaitForImport()
+    {
+        if (!editor->Importing())
+            return;
+        QSignalSpy finished(editor.get(), &TEditorWindow::importFinished);
+        EXPECT_TRUE(finished.wait(60000)) << "the import did not end";
+    }
+
     // The microphone whose pipe is `pipePath` (the default one's when empty) hears `pcm` from
     // now on, written by a thread of its own as a sound card would hand it over.
     void Feed(QByteArray pcm, const QString& pipePath = {})
@@ -219,6 +229,7 @@ TEST_F(SoundTest, AQuestionRecordedIsAConstantRateMonoMP3OfTheSpeechWithoutItsSi
     ASSERT_TRUE(picture.save(photo));
     dialogs.manyFileAnswers = {QStringList{photo}};
     editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
     auto* list = editor->findChild<QListWidget*>(QStringLiteral("listapreguntas"));
     ASSERT_EQ(list->count(), 1);
     list->setCurrentRow(0);
@@ -281,6 +292,7 @@ TEST_F(SoundTest, EscoitarPlaysIntoTheSpeakersAndOneSoundPlaysAtATime)
     ASSERT_TRUE(picture.save(photo));
     dialogs.manyFileAnswers = {QStringList{photo}};
     editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
     auto* list = editor->findChild<QListWidget*>(QStringLiteral("listapreguntas"));
     list->setCurrentRow(0);
     double spoken = 0;
@@ -296,6 +308,7 @@ TEST_F(SoundTest, EscoitarPlaysIntoTheSpeakersAndOneSoundPlaysAtATime)
     TSoundSlot* intro = Slot("son0");
     dialogs.fileAnswers = {tone};
     intro->Chooser()->click();
+    WaitForImport();
     ASSERT_FALSE(intro->Name().isEmpty());
     ASSERT_TRUE(dialogs.filesShown.back().filter.contains(QStringLiteral("*.m4a")));
 

@@ -210,6 +210,37 @@ TEST(SoundImport, WhatHoldsNoSoundIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(fs::is_empty(media));
 }
 
+// Hours of sound from a small file fill memory and the folder: refused before they do.
+TEST(SoundImport, ASoundLongerThanAnyGamePlaysIsRefusedUndecoded)
+{
+    TSoundFolders f;
+    ASSERT_TRUE(f.speech.failure.empty()) << f.speech.failure;
+    // The speech's own WAV, its header claiming 1 Hz: its few seconds of samples last hours.
+    std::string lying = ReadTestFile(f.speech.path);
+    ASSERT_GT(lying.size(), 44u);
+    ASSERT_EQ(lying.substr(12, 4), "fmt ");
+    const auto put32 = [&lying](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            lying[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(24, 1);                                       // samples a second
+    put32(28, std::uint32_t(lying[32]) & 0xFF);         // bytes a second: one block
+    WriteTestFile(f.root / "mentira.wav", lying);
+    // A recorder left running: half an hour and a minute of a quiet tone, honestly said.
+    const std::string longTone = f.make("esquecida.flac", {"sox", "-n", "-r", "8000", "-c", "1", "OUT", "synth",
+                                                           std::to_string(int(SoundLongestSeconds) + 60), "sine", "440",
+                                                           "vol", "0.3"});
+    ASSERT_FALSE(longTone.empty());
+    for (const std::string& source : {f.root / "mentira.wav", longTone}) {
+        SCOPED_TRACE(source);
+        const TSoundImport r = ImportSound(source, f.media);
+        EXPECT_EQ(r.outcome, TSoundOutcome::Refused);
+        EXPECT_EQ(r.refusal, TSoundRefusal::TooLong);
+        EXPECT_FALSE(r.kind.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(f.media));
+}
+
 TEST(SoundImport, TheSameSoundTwiceIsOneFileAndNoFileIsReplaced)
 {
     TSoundFolders f;
