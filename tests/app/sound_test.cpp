@@ -1,11 +1,14 @@
 // The editor's sound slots through a real audio server: recording, silence, no server, hearing.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <functional>
+#include <cerrno>
 #include <thread>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +29,7 @@
 
 #include "audioserver.h"
 #include "editorwindow.h"
+#include "microphonechoice.h"
 #include "mp3frames.h"
 #include "questionlist.h"
 #include "scripteddialogs.h"
@@ -150,17 +155,24 @@ protected:
         EXPECT_TRUE(finished.wait(60000)) << "the import did not end";
     }
 
-    // The microphone hears `pcm` from now on, written by a thread of its own as a sound card
-    // would hand it over.
-    void Feed(QByteArray pcm)
+    // The microphone whose pipe is `pipePath` (the default one's when empty) hears `pcm` from
+    // now on, written by a thread of its own as a sound card would hand it over.
+    void Feed(QByteArray pcm, const QString& pipePath = {})
     {
-        const std::string pipe = server_->Pipe().toStdString();
+        const std::string pipe = (pipePath.isEmpty() ? server_->Pipe() : pipePath).toStdString();
         feeder = std::thread([pipe, pcm = std::move(pcm)] {
-            const int fd = ::open(pipe.c_str(), O_WRONLY);
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd < 0)
                 return;
+            // A microphone no one records from stops taking audio: the test that waits for
+            // this thread then fails instead of hanging.
             for (qsizetype done = 0; done < pcm.size();) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 5000) <= 0)
+                    break;
                 const ssize_t n = ::write(fd, pcm.constData() + done, pcm.size() - done);
+                if (n < 0 && errno == EAGAIN)
+                    continue;
                 if (n <= 0)
                     break;
                 done += n;
@@ -169,10 +181,12 @@ protected:
         });
     }
 
-    // Records `pcm` through `slot` as an author does: "Gravar", speak once it says so, Espazo.
-    // The loudest the meter showed is given back. Given `meanwhile`, the author does that
-    // while the microphone is open, and stops with a click on "Parar", wherever the focus went.
-    int Record(TSoundSlot* slot, const QByteArray& pcm, const std::function<void()>& meanwhile = {})
+    // Records `pcm` through `slot` as an author does: "Gravar", speak once it says so, Espazo;
+    // `pipe` is the microphone spoken into (the default one when empty). The loudest the meter
+    // showed is given back. Given `meanwhile`, the author does that while the microphone is
+    // open, and stops with a click on "Parar", wherever the focus went.
+    int Record(TSoundSlot* slot, const QByteArray& pcm, const std::function<void()>& meanwhile = {},
+               const QString& pipe = {})
     {
         auto* meter = slot->findChild<QProgressBar*>(QStringLiteral("nivel"));
         auto* time = slot->findChild<QLabel*>(QStringLiteral("tempo"));
@@ -185,7 +199,7 @@ protected:
         EXPECT_EQ(slot->Said(), QStringLiteral("Abrindo o micrófono…"));
         if (meanwhile)
             meanwhile();
-        Feed(pcm);
+        Feed(pcm, pipe);
         EXPECT_TRUE(QTest::qWaitFor([&] { return slot->Said() == QStringLiteral("Fale agora"); }, 10000))
             << slot->Said().toStdString();
         const double fed = pcm.size() / 2.0 / kRate;
@@ -415,6 +429,38 @@ TEST_F(SoundTest, ARecordingForAQuestionThatIsGoneIsNotKept)
     editor->UndoStack()->redo();
     EXPECT_EQ(QuestionSound(list, 0), QString());
     EXPECT_TRUE(Slot("son0")->RecordButton()->isEnabled());
+}
+
+// The author plugs in a second microphone while the editor is open: it is offered, and the one
+// chosen is the one that records.
+TEST_F(SoundTest, WithASecondMicrophoneTheAuthorChoosesWhichOneRecords)
+{
+    auto* choice = editor->findChild<TMicrophoneChoice*>();
+    ASSERT_NE(choice, nullptr);
+    QComboBox* box = choice->Box();
+    // One microphone leaves nothing to choose.
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_FALSE(choice->isVisible());
+    // A headset plugged in while the editor is open.
+    const QString pipe = tmp.filePath(QStringLiteral("auriculares"));
+    const QByteArray module = server_->Control({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                                                QStringLiteral("source_name=auriculares"), QStringLiteral("format=s16le"),
+                                                QStringLiteral("rate=44100"), QStringLiteral("channels=1"),
+                                                QStringLiteral("file=") + pipe});
+    ASSERT_FALSE(module.isNull()) << server_->Error().toStdString();
+    const auto unload = qScopeGuard([&] { server_->Control({QStringLiteral("unload-module"), QString::fromLatin1(module.trimmed())}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->findData(QByteArray("auriculares")) >= 0; }, 10000))
+        << "the headset is not offered: " << box->count() << " entries, as before";
+    EXPECT_TRUE(choice->isVisible()) << "two microphones and no choice shown";
+    box->setCurrentIndex(box->findData(QByteArray("auriculares")));
+    EXPECT_EQ(choice->Chosen().id(), QByteArray("auriculares"));
+
+    // Spoken into the headset alone: the default microphone stays silent.
+    double spoken = 0;
+    TSoundSlot* intro = Slot("son0");
+    EXPECT_GT(Record(intro, Speech(0.5, spoken), {}, pipe), 10);
+    ASSERT_FALSE(intro->Name().isEmpty()) << intro->Said().toStdString();
+    EXPECT_GT(SoxHears(game + QLatin1Char('/') + intro->Name()).peak, 0.2);
 }
 
 // Without an audio server nothing can be recorded: run in a process of its own, since a
