@@ -1,38 +1,20 @@
 // The editor's importers: a plain copy under a name that plays everywhere, and pictures made to play.
 #include "mediaimporter.h"
 
+#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "examinedfile.h"
 #include "failurewording.h"
-#include "filecopy.h"
-#include "lettercase.h"
 #include "mediakind.h"
-#include "namerules.h"
+#include "medianame.h"
+#include "mediaplace.h"
 #include "pictureimport.h"
 #include "soundkeeping.h"
-#include "writtennames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameBytes(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
-        return false;
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
-}
-
-bool Acceptable(const std::string& name)
-{
-    return !name.empty() && !StickRefuses(name) && !WebBreaks(name) && !MediaNameFault(name) &&
-           name.size() <= MaxFileNameBytes;
-}
 
 TImported refused(QString why)
 {
@@ -57,75 +39,45 @@ QString wrongKindText(const std::string& source, TWanted wanted, bool other)
 
 } // namespace
 
-std::string MediaFileName(const std::string& fileName)
-{
-    std::string name = ComposedForm(ValidUtf8(fileName) ? fileName : std::string("arquivo"));
-    // Lower case ASCII only: the rest of UTF-8 stays as the author wrote it.
-    for (char& c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 'A' && u <= 'Z')
-            c = static_cast<char>(u - 'A' + 'a');
-        else if (u < 32 || u == 127 || std::string_view("\\:*?\"<>|#%&'").find(c) != std::string_view::npos)
-            c = '_';
-    }
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        name.pop_back();
-    while (!name.empty() && name.front() == ' ')
-        name.erase(name.begin());
-    if (name.size() > 120)
-        name = name.substr(name.size() - 120); // keeps the extension
-    if (!ValidUtf8(name) || !Acceptable(name))
-        name = "arquivo" + fs::path(name).extension().string();
-    if (!Acceptable(name))
-        name = "arquivo";
-    return name;
-}
-
 TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder, TWanted, bool)
 {
-    TImported result;
-    std::error_code error;
-    if (!fs::is_regular_file(source, error)) {
-        result.refusal = QStringLiteral("Non é un arquivo: ") + QString::fromStdString(source);
-        return result;
-    }
+    // Opened once, its last link not followed, and read through that one descriptor, as every
+    // file a game takes in.
+    TExaminedFile file(source, TLastLink::NotFollowed);
+    if (file.Kind() != TFileKind::Regular)
+        return refused(QStringLiteral("Non é un arquivo: ") + QString::fromStdString(source));
     const fs::path media = fs::path(xmlFolder) / "media";
+    std::error_code error;
     fs::create_directories(media, error);
-    if (error) {
-        result.refusal = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string());
-        return result;
+    if (error)
+        return refused(QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string()) +
+                       QStringLiteral(": ") + GalicianReason(ReasonFromError(error.value())));
+    std::string bytes(static_cast<std::size_t>(file.Status().st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const long n = file.ReadAt(static_cast<long long>(got), bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            return refused(QStringLiteral("Non se puido ler ") + QString::fromStdString(source) + QStringLiteral(": ") +
+                           GalicianReason(ReasonFromError(file.Error())));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    const std::string wanted = MediaFileName(fs::path(source).filename().string());
-    const std::string stem = fs::path(wanted).stem().string();
-    const std::string extension = fs::path(wanted).extension().string();
-    for (int n = 1; n < 10000; ++n) {
-        const std::string name = n == 1 ? wanted : stem + " " + std::to_string(n) + extension;
-        // A name taken by another letter case is taken too: a stick holds only one of them.
-        bool taken = false, same = false;
-        for (const auto& entry : fs::directory_iterator(media, error)) {
-            if (CompareTextIgnoringCase(entry.path().filename().string(), name) != 0)
-                continue;
-            taken = true;
-            same = entry.path().filename().string() == name && SameBytes(entry.path(), source);
-        }
-        if (same) {
-            result.ok = true;
-            result.name = "media/" + name;
-            return result;
-        }
-        if (taken)
-            continue;
-        TFailureReason reason;
-        if (!CopyWholeFile(source, (media / name).string(), reason)) {
-            result.refusal = QStringLiteral("Non se puido copiar ") + QString::fromStdString(source) +
-                             QStringLiteral(": ") + GalicianReason(reason);
-            return result;
-        }
-        result.ok = true;
-        result.name = "media/" + name;
-        return result;
-    }
-    result.refusal = QStringLiteral("Non queda ningún nome libre en ") + QString::fromStdString(media.string());
+    if (got != bytes.size() || file.ChangedSinceExamined())
+        return refused(QString::fromStdString(source) + QStringLiteral(": ") +
+                       GalicianReason(Reason(TFailureKind::ChangedWhileRead)));
+    const fs::path original = fs::path(source).filename();
+    std::string extension = original.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The one name rule of pictures and sounds, and their placing: never over a file.
+    const TPlacement placed = PlaceInFolder(media.string(), MediaNameFor(original.string(), extension, "arquivo"), bytes);
+    if (placed.placed == TPlaced::NotWritten)
+        return refused(QStringLiteral("Non se puido copiar ") + QString::fromStdString(source) + QStringLiteral(": ") +
+                       GalicianReason(placed.reason));
+    TImported result;
+    result.ok = true;
+    result.name = "media/" + placed.name;
     return result;
 }
 

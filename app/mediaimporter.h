@@ -48,7 +48,3 @@ public:
 private:
     TCopyImporter copy_;
 };
-
-// A name for `fileName` that a stick, the web and the XML take: lower case, each character
-// they refuse made a "_", nothing at the ends that a scan trims or a stick refuses.
-std::string MediaFileName(const std::string& fileName);
