@@ -155,4 +155,6 @@ TEST(RoundTrip, EveryQuestionsAndBoardFileOfTheCorpora)
     }
     EXPECT_GT(questions, 20);
     EXPECT_GT(boards, 5);
+    RecordProperty("questionsFiles", questions);
+    RecordProperty("boardFiles", boards);
 }
