@@ -96,6 +96,9 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
             continue;
         TFailureReason reason;
         if (!CopyWholeFile(source, (media / name).string(), reason)) {
+            // Brought in, not built: what mends it is bringing it in again.
+            if (reason.kind == TFailureKind::ChangedWhileRead)
+                reason = Reason(TFailureKind::ChangedWhileBroughtIn);
             result.refusal = QStringLiteral("Non se puido copiar ") + QString::fromStdString(source) +
                              QStringLiteral(": ") + GalicianReason(reason);
             return result;
@@ -140,8 +143,9 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
     TImported result;
     if (picture.outcome == TImportOutcome::Refused) {
         result.refusal = QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
-                         (picture.refusal == TImportRefusal::NotDecoded
-                              ? QStringLiteral(": non se puido ler como imaxe")
+                         (picture.refusal == TImportRefusal::NotDecoded ? QStringLiteral(": non se puido ler como imaxe")
+                          : picture.refusal == TImportRefusal::CutShort
+                              ? QStringLiteral(": está cortada: o arquivo remata antes ca imaxe")
                               : QStringLiteral(": ") + GalicianReason(picture.reason));
         return result;
     }
