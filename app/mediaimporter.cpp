@@ -141,6 +141,12 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
         return result;
     }
     TImported result;
+    // A link is refused before it is known to lead to a picture or a sound: said of the file alone.
+    if (picture.refusal == TImportRefusal::Unreadable && picture.reason.kind == TFailureKind::SymbolicLink) {
+        result.refusal = QStringLiteral("Non se puido traer ") + QString::fromStdString(source) + QStringLiteral(": ") +
+                         GalicianReason(picture.reason);
+        return result;
+    }
     if (picture.outcome == TImportOutcome::Refused) {
         result.refusal = QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
                          (picture.refusal == TImportRefusal::NotDecoded ? QStringLiteral(": non se puido ler como imaxe")
