@@ -55,6 +55,9 @@ QString GalicianReason(const TFailureReason& reason)
                               "con algúns caracteres");
     case TFailureKind::ChangedWhileRead:
         return QStringLiteral("cambiou mentres se lía; volva crear ou publicar o xogo");
+    case TFailureKind::ChangedWhileBroughtIn: return QStringLiteral("cambiou mentres se lía; volva traelo");
+    case TFailureKind::SymbolicLink:
+        return QStringLiteral("é unha ligazón simbólica: escolla o arquivo ao que leva");
     case TFailureKind::Cancelled: return QStringLiteral("cancelouse");
     case TFailureKind::FileTooLarge:
         return QStringLiteral("o arquivo é demasiado grande para este disco (nun disco FAT32, como moitas memorias USB, "

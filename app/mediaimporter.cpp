@@ -65,7 +65,7 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
     }
     if (got != bytes.size() || file.ChangedSinceExamined())
         return refused(QString::fromStdString(source) + QStringLiteral(": ") +
-                       GalicianReason(Reason(TFailureKind::ChangedWhileRead)));
+                       GalicianReason(Reason(TFailureKind::ChangedWhileBroughtIn)));
     const fs::path original = fs::path(source).filename();
     std::string extension = original.extension().string();
     for (char& c : extension)
@@ -111,10 +111,15 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
             return copy_.Import(source, xmlFolder, wanted, background);
         return refused(wrongKindText(source, wanted, HoldsSound(source)));
     }
+    // A link is refused before it is known to lead to a picture or a sound: said of the file alone.
+    if (picture.refusal == TImportRefusal::Unreadable && picture.reason.kind == TFailureKind::SymbolicLink)
+        return refused(QStringLiteral("Non se puido traer ") + QString::fromStdString(source) + QStringLiteral(": ") +
+                       GalicianReason(picture.reason));
     if (picture.outcome == TImportOutcome::Refused)
         return refused(QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
-                       (picture.refusal == TImportRefusal::NotDecoded
-                            ? QStringLiteral(": non se puido ler como imaxe")
+                       (picture.refusal == TImportRefusal::NotDecoded ? QStringLiteral(": non se puido ler como imaxe")
+                        : picture.refusal == TImportRefusal::CutShort
+                            ? QStringLiteral(": está cortada: o arquivo remata antes ca imaxe")
                             : QStringLiteral(": ") + GalicianReason(picture.reason)));
     TImported result;
     result.ok = true;

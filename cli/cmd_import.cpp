@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "mediakind.h"
+#include "mediakindtext.h"
 #include "pictureimport.h"
 #include "quoting.h"
 #include "soundimport.h"
@@ -20,12 +21,19 @@ namespace {
 
 std::string sizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+// A link is no file that cannot be read: it is said as what it is, with what to bring instead.
+std::string unreadableText(const TFailureReason& reason)
+{
+    return reason.kind == TFailureKind::SymbolicLink ? FailureText(reason) : "cannot read it: " + FailureText(reason);
+}
+
 std::string refusalText(const TPictureImport& r)
 {
     switch (r.refusal) {
-    case TImportRefusal::Unreadable: return "cannot read it: " + FailureText(r.reason);
+    case TImportRefusal::Unreadable: return unreadableText(r.reason);
     case TImportRefusal::NotAPicture: return "not a picture any decoder reads (its bytes say: " + r.kind + ")";
-    case TImportRefusal::NotDecoded: return "a " + r.kind + " picture that could not be decoded";
+    case TImportRefusal::NotDecoded: return KindWithArticle(r.kind) + " picture that could not be decoded";
+    case TImportRefusal::CutShort: return "cut short: the file ends before the picture does";
     case TImportRefusal::NotWritten: return "not written into the folder: " + FailureText(r.reason);
     case TImportRefusal::None: break;
     }
@@ -37,7 +45,8 @@ std::string doneText(const TPictureImport& r)
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
     if (r.outcome == TImportOutcome::Copied)
-        add(r.keptAnimated ? "copied as it is (an animation, not shrunk)" : "copied as it is");
+        add(std::string(r.keptAnimated ? "copied as it is (an animation, not shrunk)" : "copied as it is")
+            + (r.metadataRemoved ? ", metadata removed" : ""));
     if (r.rotated)
         add("rotated");
     if (r.shrunk)
@@ -73,9 +82,9 @@ std::string channelsText(int channels)
 std::string soundRefusalText(const TSoundImport& r)
 {
     switch (r.refusal) {
-    case TSoundRefusal::Unreadable: return "cannot read it: " + FailureText(r.reason);
+    case TSoundRefusal::Unreadable: return unreadableText(r.reason);
     case TSoundRefusal::NotASound: return "neither a picture nor a sound any decoder reads (its bytes say: " + r.kind + ")";
-    case TSoundRefusal::NotDecoded: return "a " + r.kind + " sound that could not be decoded";
+    case TSoundRefusal::NotDecoded: return KindWithArticle(r.kind) + " sound that could not be decoded";
     case TSoundRefusal::Silent: return "silent: nothing in it is loud enough to be heard";
     case TSoundRefusal::TooLong:
         return "the " + r.kind + " sound lasts longer than " + std::to_string(int(SoundLongestSeconds / 60))
@@ -89,7 +98,9 @@ std::string soundRefusalText(const TSoundImport& r)
 std::string soundDoneText(const TSoundImport& r)
 {
     if (r.asItIs)
-        return r.outcome == TSoundOutcome::Reused ? "the same bytes are already there" : "copied as it is";
+        return r.outcome == TSoundOutcome::Reused ? "the same bytes are already there"
+               : r.metadataRemoved                ? "copied as it is, metadata removed"
+                                                  : "copied as it is";
     std::string text = r.converted ? "converted from " : "encoded again from ";
     text += r.fromKind + (r.fromVariable ? " of variable bit rate" : "") + ", " + std::to_string(r.fromRate) + " Hz, "
             + channelsText(r.fromChannels) + ", " + durationText(r.fromSeconds);

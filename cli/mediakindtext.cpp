@@ -5,6 +5,9 @@
 
 #include "mediacheck.h"
 
+#include <algorithm>
+#include <string_view>
+
 std::string UnloadableWhy(TMediaUse use, TMediaKind kind)
 {
     return std::string(MediaKindPhrase(kind)) + (use == TMediaUse::Sound
@@ -29,4 +32,14 @@ std::string WrongSpeedWhy(const std::vector<int>& rates)
     return std::string(rates.size() > 1 ? "an MP3 sound with frames at " : "an MP3 sound at ") + list +
            " kHz, which the engine plays at the wrong speed; bring it in again with quelvor-cli import, which makes "
            "it 44.1 kHz";
+}
+
+std::string KindWithArticle(const std::string& kind)
+{
+    const auto vowel = [](char c) { return std::string_view("AEIOUaeiou").find(c) != std::string_view::npos; };
+    // A name with no vowel is read letter by letter: "MP3" as "em-pee-three", "SVG" as "ess-vee-gee".
+    const bool spelt = std::none_of(kind.begin(), kind.end(), vowel);
+    const bool an = !kind.empty()
+                    && (vowel(kind[0]) || (spelt && std::string_view("FHLMNRSX").find(kind[0]) != std::string_view::npos));
+    return (an ? "an " : "a ") + kind;
 }

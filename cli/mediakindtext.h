@@ -17,3 +17,7 @@ std::string MisnamedWhy(const std::string& entry, TMediaKind kind);
 // "an MP3 sound at 48 kHz, which the engine plays at the wrong speed; bring it in again with
 // quelvor-cli import, which makes it 44.1 kHz": an MP3 whose frames are at `rates` (Hz).
 std::string WrongSpeedWhy(const std::vector<int>& rates);
+
+// "an AAC", "a FLAC", "an MP3", "a HEIF": a kind's name ("AAC", "WebP") after the article it is
+// read with, a word's by its first letter, a name spelt out letter by letter by that letter's.
+std::string KindWithArticle(const std::string& kind);

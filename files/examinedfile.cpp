@@ -179,3 +179,17 @@ bool SameBytes(TExaminedFile& a, TExaminedFile& b)
         at += got;
     }
 }
+
+TExaminedFile ExaminedToBringIn(const std::string& path) { return TExaminedFile(path, TLastLink::NotFollowed); }
+
+std::optional<TFailureReason> WhyNotBroughtIn(const TExaminedFile& file)
+{
+    switch (file.Kind()) {
+    case TFileKind::Regular: return std::nullopt;
+    case TFileKind::Missing:
+    case TFileKind::Unreadable: return ReasonFromError(file.Error());
+    case TFileKind::Folder: return Reason(TFailureKind::NotRegularFile);
+    case TFileKind::Other: return Reason(file.IsLink() ? TFailureKind::SymbolicLink : TFailureKind::NotRegularFile);
+    }
+    return Reason(TFailureKind::NotRegularFile);
+}

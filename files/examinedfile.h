@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "failurereason.h"
+
 // Which file a path reaches: equal for two paths that reach the same file, by any spelling,
 // symbolic link or hard link.
 struct TFileIdentity {
@@ -95,3 +97,11 @@ private:
 // Whether two files hold the same bytes: both readable regular files of one size whose
 // contents are equal. Read from their start, whatever was read of them before.
 bool SameBytes(TExaminedFile& a, TExaminedFile& b);
+
+// A file an author brings into a game, opened as every file a run takes in: its last link not
+// followed, so that what is read is the file named, never one a link leads to meanwhile.
+TExaminedFile ExaminedToBringIn(const std::string& path);
+// Why such a file is none to read: missing, unreadable, a folder, a pipe or a device, or a
+// symbolic link (said as one, since the file it leads to is what the author means); nothing for
+// a regular file.
+std::optional<TFailureReason> WhyNotBroughtIn(const TExaminedFile& file);

@@ -39,6 +39,8 @@ std::string FailureText(const TFailureReason& reason)
                "into the game";
     case TFailureKind::NameRefused: return "the disk does not take this name";
     case TFailureKind::ChangedWhileRead: return "changed while it was read; build or publish again";
+    case TFailureKind::ChangedWhileBroughtIn: return "changed while it was read; bring it in again";
+    case TFailureKind::SymbolicLink: return "a symbolic link: bring in the file it leads to";
     case TFailureKind::Cancelled: return "stopped";
     default: break;
     }

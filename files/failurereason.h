@@ -22,6 +22,8 @@ enum class TFailureKind {
     NameRefused,        // the disk refuses the name (a USB stick, a Windows disk)
     FileTooLarge,       // larger than the disk takes in one file (4 GB on FAT32)
     ChangedWhileRead,   // the file was written while it was read: what was read may mix two versions
+    ChangedWhileBroughtIn, // the same for a file brought into a game: bringing it in again mends it
+    SymbolicLink,       // a file brought in is a symbolic link, not followed: the file it leads to is meant
     Cancelled,          // the author stopped the work
     System,             // any other refusal of the system; `error` holds it
 };

@@ -158,6 +158,7 @@ std::optional<TMP3Frames> walk(TBytes& bytes)
     if (bytes.Failed() || !first)
         return std::nullopt;
     result.firstFrame = at;
+    result.framesEnd = end;
     result.whole = true;
     bool firstOne = true;
     while (at < end) {

@@ -20,6 +20,7 @@ struct TMP3Frames {
     bool vbrHeader = false;    // a "Xing" or "VBRI" header frame: its encoder made it of variable bit rate
     double seconds = 0;        // the frames' playing time
     long long firstFrame = 0;  // where the first frame starts, past any ID3v2 tags
+    long long framesEnd = 0;   // where the frames must end: before an ID3v1 or APE tag at the end
     // The frames run back to back from the first to the end of the file, but for an ID3v1 or
     // APE tag at its end; false when bytes of no frame stand among them or a frame is cut short.
     bool whole = false;

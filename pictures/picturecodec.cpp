@@ -5,12 +5,17 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <QtGlobal>
+
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -136,6 +141,35 @@ TPictureFacts qtFacts(TQtReader& r)
     return facts;
 }
 
+// Qt's JPEG decoder tells of corrupt or cut-short data only in a logged warning, and hands back
+// an image all the same, grey where the data failed. Its warnings are counted, and kept off the
+// log, on the thread that decodes while it decodes; every other message goes on as before.
+thread_local int tJpegWarnings = -1; // -1: this thread is not decoding
+QtMessageHandler gEarlierHandler = nullptr;
+
+void countJpegWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (tJpegWarnings >= 0 && type == QtWarningMsg && context.category
+        && std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0
+        && (message.startsWith(QLatin1String("Corrupt JPEG data")) || message.startsWith(QLatin1String("Premature end")))) {
+        ++tJpegWarnings;
+        return;
+    }
+    gEarlierHandler(type, context, message);
+}
+
+// Reads the image, and says whether the decoder found its data damaged.
+QImage readCountingDamage(QImageReader& reader, bool& damaged)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { gEarlierHandler = qInstallMessageHandler(countJpegWarnings); });
+    tJpegWarnings = 0;
+    QImage image = reader.read();
+    damaged = tJpegWarnings > 0;
+    tJpegWarnings = -1;
+    return image;
+}
+
 } // namespace
 
 QSize FittedSize(QSize size, int longestSide)
@@ -173,9 +207,11 @@ TDecodedPicture DecodePicture(std::string_view bytes, int longestSide)
     const QSize fitted = FittedSize(facts.stored, longestSide);
     if (fitted != facts.stored)
         r.reader.setScaledSize(fitted);
-    QImage image = r.reader.read();
+    bool damaged = false;
+    QImage image = readCountingDamage(r.reader, damaged);
     if (image.isNull())
         return out;
+    out.damaged = damaged;
     out.image = std::move(image);
     out.format = facts.format;
     out.stored = facts.stored;
@@ -199,8 +235,12 @@ bool UsesTransparency(const QImage& image)
     return false;
 }
 
-std::string EncodePicture(const QImage& image, bool png)
+std::string EncodePicture(const QImage& decoded, bool png)
 {
+    // The same pixels in an image of no texts: Qt's writers write every text an image has.
+    QImage image(decoded.constBits(), decoded.width(), decoded.height(), decoded.bytesPerLine(), decoded.format());
+    image.setColorTable(decoded.colorTable());
+    image.setColorSpace(decoded.colorSpace());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -14,6 +14,7 @@ struct TDecodedPicture {
     QSize upright;        // its size once turned, before shrinking
     bool rotated = false; // its orientation tag asked for a turn or a mirror
     bool animated = false;
+    bool damaged = false; // the decoder said its data is corrupt or ends early, and made what it could
 };
 
 // Only what the file's tags ask for and its size, without decoding the pixels: whether it needs
@@ -39,5 +40,6 @@ bool UsesTransparency(const QImage& image);
 QSize FittedSize(QSize size, int longestSide);
 
 // `image` encoded as a PNG, or else as a baseline JPEG of quality 85 (the engine's Flash player
-// reads no progressive JPEG); empty when the encoder fails.
+// reads no progressive JPEG), with none of the texts a decoder gave it (Qt's writers would put a
+// JPEG's comments or a PNG's text chunks back); empty when the encoder fails.
 std::string EncodePicture(const QImage& image, bool png);

@@ -2,6 +2,7 @@
 #include "pictureimport.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "examinedfile.h"
@@ -9,6 +10,7 @@
 #include "medianame.h"
 #include "mediaplace.h"
 #include "picturecodec.h"
+#include "pictureparts.h"
 
 namespace {
 
@@ -19,12 +21,9 @@ constexpr std::string_view kPictureStem = "imaxe";
 
 TImportRefusal readWhole(TExaminedFile& file, std::string& bytes, TFailureReason& reason)
 {
-    switch (file.Kind()) {
-    case TFileKind::Regular: break;
-    case TFileKind::Missing:
-    case TFileKind::Unreadable: reason = ReasonFromError(file.Error()); return TImportRefusal::Unreadable;
-    case TFileKind::Folder:
-    case TFileKind::Other: reason = Reason(TFailureKind::NotRegularFile); return TImportRefusal::Unreadable;
+    if (const std::optional<TFailureReason> why = WhyNotBroughtIn(file)) {
+        reason = *why;
+        return TImportRefusal::Unreadable;
     }
     if (file.Status().st_size > kMaxPictureBytes) {
         reason = Reason(TFailureKind::FileTooLarge);
@@ -43,7 +42,7 @@ TImportRefusal readWhole(TExaminedFile& file, std::string& bytes, TFailureReason
         got += std::size_t(n);
     }
     if (got != bytes.size() || file.ChangedSinceExamined()) {
-        reason = Reason(TFailureKind::ChangedWhileRead);
+        reason = Reason(TFailureKind::ChangedWhileBroughtIn);
         return TImportRefusal::Unreadable;
     }
     return TImportRefusal::None;
@@ -79,14 +78,26 @@ bool engineShows(TMediaKind kind) { return kind == TMediaKind::JPEG || kind == T
 TPictureImport ImportPicture(const std::string& source, const std::string& folder, int longestSide)
 {
     TPictureImport result;
-    TExaminedFile file(source);
+    TExaminedFile file = ExaminedToBringIn(source);
     std::string bytes;
     result.refusal = readWhole(file, bytes, result.reason);
     if (result.refusal != TImportRefusal::None)
         return result;
     file.Close();
+    const std::size_t originalSize = bytes.size();
 
     const TMediaKind kind = MediaKindOfBytes(std::string_view(bytes).substr(0, MediaKindBytes));
+    // A kind the engine shows is judged whole by its own parts first: its decoder would make a
+    // picture of what there is, grey where the file stops.
+    TPictureParts parts;
+    if (engineShows(kind)) {
+        parts = PictureParts(bytes, kind);
+        if (parts.shape != TPictureShape::Whole) {
+            result.refusal = parts.shape == TPictureShape::CutShort ? TImportRefusal::CutShort : TImportRefusal::NotDecoded;
+            result.kind = MediaKindName(kind);
+            return result;
+        }
+    }
     const TPictureFacts facts = PictureFactsOf(bytes);
     if (!facts.valid) {
         result.refusal = TImportRefusal::NotAPicture;
@@ -100,20 +111,23 @@ TPictureImport ImportPicture(const std::string& source, const std::string& folde
 
     // Cutting an animation down to its first frame would lose more than its size costs.
     result.keptAnimated = kind == TMediaKind::GIF && facts.animated && tooLarge && !facts.rotated;
-    if (engineShows(kind) && !facts.rotated && (!tooLarge || result.keptAnimated)) {
+    const bool copied = engineShows(kind) && !facts.rotated && (!tooLarge || result.keptAnimated);
+
+    // Decoded even when copied: a picture the decoder finds damaged is no picture to copy.
+    const TDecodedPicture decoded = DecodePicture(bytes, longestSide);
+    bytes = std::string(); // the original's bytes are no longer needed: a photo's megabytes freed
+    if (decoded.image.isNull() || decoded.damaged) {
+        result.refusal = TImportRefusal::NotDecoded;
+        result.kind = facts.format;
+        return result;
+    }
+    if (copied) {
         result.outcome = TImportOutcome::Copied;
         result.toKind = MediaKindName(kind);
         result.toWidth = result.fromWidth;
         result.toHeight = result.fromHeight;
-        place(folder, MediaNameFor(source, copyExtension(source, kind), kPictureStem), bytes, result);
-        return result;
-    }
-
-    const TDecodedPicture decoded = DecodePicture(bytes, longestSide);
-    bytes = std::string(); // the original's bytes are no longer needed: a photo's megabytes freed
-    if (decoded.image.isNull()) {
-        result.refusal = TImportRefusal::NotDecoded;
-        result.kind = facts.format;
+        result.metadataRemoved = parts.withoutMetadata.size() != originalSize;
+        place(folder, MediaNameFor(source, copyExtension(source, kind), kPictureStem), parts.withoutMetadata, result);
         return result;
     }
     // A drawing stays lossless; a photo with no transparency becomes a JPEG.

@@ -4,7 +4,9 @@
 // phone's 4032 x 3024 photo slowly. A picture brought in is therefore turned upright, shrunk to
 // a longer side of at most 1024 pixels (1920 for the board's background), and written as a
 // baseline JPEG, or a PNG where it is transparent, unless it already plays as it is, when its
-// bytes are copied unchanged. The original is only read; nothing in the folder is replaced.
+// bytes are copied unchanged but for its metadata (where a photo was taken, who made it), which
+// is left out. A picture cut short is refused, never shown half grey. The original is only read;
+// nothing in the folder is replaced.
 #pragma once
 
 #include <string>
@@ -25,7 +27,8 @@ enum class TImportRefusal {
     None,
     Unreadable,  // the file cannot be read: `reason` says why
     NotAPicture, // no decoder reads it: `kind` says what it is by its bytes
-    NotDecoded,  // a decoder took it for a picture of `kind` but could not decode it
+    NotDecoded,  // a decoder took it for a picture of `kind` but could not decode it, or found it damaged
+    CutShort,    // a picture of `kind` whose file ends before the picture does
     NotWritten,  // the folder took no new file: `reason` says why
 };
 
@@ -38,6 +41,7 @@ struct TPictureImport {
     bool shrunk = false;
     bool converted = false;    // written as another kind than it was
     bool keptAnimated = false; // an animated GIF larger than the limit, kept whole rather than cut to one frame
+    bool metadataRemoved = false; // Copied without its EXIF, XMP, comments or text chunks
     int fromWidth = 0, fromHeight = 0; // upright, before shrinking
     int toWidth = 0, toHeight = 0;
     TImportRefusal refusal = TImportRefusal::None;

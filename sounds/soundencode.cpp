@@ -26,6 +26,7 @@ std::string EncodeMP3(const std::vector<std::int16_t>& samples, const TSoundCanc
     lame_set_VBR(lame.get(), vbr_off);
     lame_set_brate(lame.get(), SoundBitRate);
     lame_set_bWriteVbrTag(lame.get(), 1); // the Info frame: the length and the encoder's delay
+    lame_set_write_id3tag_automatic(lame.get(), 0); // frames alone: no ID3 tag, empty or not
     if (lame_init_params(lame.get()) < 0)
         return {};
 

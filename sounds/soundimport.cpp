@@ -32,25 +32,21 @@ void refuse(TSoundImport& result, TSoundRefusal refusal, TFailureReason reason =
 // Why a file is no regular, readable file of a size a game takes; nothing when it is one.
 std::optional<TFailureReason> unfit(const TExaminedFile& file)
 {
-    switch (file.Kind()) {
-    case TFileKind::Regular: break;
-    case TFileKind::Missing:
-    case TFileKind::Unreadable: return ReasonFromError(file.Error());
-    case TFileKind::Folder:
-    case TFileKind::Other: return Reason(TFailureKind::NotRegularFile);
-    }
+    if (const std::optional<TFailureReason> why = WhyNotBroughtIn(file))
+        return why;
     if (file.Status().st_size > kMaxSoundBytes)
         return Reason(TFailureKind::FileTooLarge);
     return std::nullopt;
 }
 
-// The file's whole bytes, read through its descriptor; none when a read fails or comes short.
-std::optional<std::string> wholeBytes(TExaminedFile& file)
+// The file's bytes from `begin` to `end`, read through its descriptor; none when a read fails
+// or comes short.
+std::optional<std::string> bytesBetween(TExaminedFile& file, long long begin, long long end)
 {
-    std::string bytes(std::size_t(file.Status().st_size), '\0');
+    std::string bytes(std::size_t(end - begin), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const long n = file.ReadAt(static_cast<long long>(got), bytes.data() + got, bytes.size() - got);
+        const long n = file.ReadAt(begin + static_cast<long long>(got), bytes.data() + got, bytes.size() - got);
         if (n <= 0)
             return std::nullopt;
         got += std::size_t(n);
@@ -112,7 +108,7 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
     TSoundImport result;
     // Opened once, a link not followed and a pipe not waited for; all that is read of it comes
     // through this descriptor.
-    TExaminedFile file(source, TLastLink::NotFollowed);
+    TExaminedFile file = ExaminedToBringIn(source);
     if (const std::optional<TFailureReason> why = unfit(file)) {
         refuse(result, TSoundRefusal::Unreadable, *why);
         return result;
@@ -124,7 +120,7 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
         return result;
     }
     if (file.ChangedSinceExamined()) {
-        refuse(result, TSoundRefusal::Unreadable, Reason(TFailureKind::ChangedWhileRead));
+        refuse(result, TSoundRefusal::Unreadable, Reason(TFailureKind::ChangedWhileBroughtIn));
         return result;
     }
     switch (decoded.status) {
@@ -156,9 +152,10 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
         result.fromVariable = frames && !frames->ConstantBitRate();
         const TSoundSpan span = FindSound(decoded.samples, SoundSampleRate);
         if (frames && playsAsItIs(*frames) && !span.silent && span.begin == 0) {
-            const std::optional<std::string> bytes = wholeBytes(file);
+            // Its frames alone: the tags around them are read no further.
+            const std::optional<std::string> bytes = bytesBetween(file, frames->firstFrame, frames->framesEnd);
             if (!bytes || file.ChangedSinceExamined()) {
-                refuse(result, TSoundRefusal::Unreadable, Reason(TFailureKind::ChangedWhileRead));
+                refuse(result, TSoundRefusal::Unreadable, Reason(TFailureKind::ChangedWhileBroughtIn));
                 return result;
             }
             if (cancelled(cancel)) {
@@ -167,6 +164,7 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder, c
             }
             result.outcome = TSoundOutcome::Copied;
             result.asItIs = true;
+            result.metadataRemoved = frames->firstFrame > 0 || frames->framesEnd < file.Status().st_size;
             result.converted = false;
             result.toSeconds = result.fromSeconds;
             place(folder, name, *bytes, result);

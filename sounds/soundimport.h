@@ -4,8 +4,9 @@
 // seeks badly in one of variable bit rate, and a question whose sound starts with silence
 // starts late. Every sound brought in is therefore a constant-bit-rate mono MP3 at 44.1 kHz
 // and 64 kbit/s, its leading and trailing silence trimmed to a short pad, unless it already
-// plays as it is, when its bytes are copied unchanged. The original is only read; nothing in
-// the folder is replaced.
+// plays as it is, when its frames are copied unchanged, without the tags around them (names,
+// comments, pictures: nothing a game needs, and they may be private). The original is only
+// read; nothing in the folder is replaced.
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,8 @@ struct TSoundImport {
     double fromSeconds = 0;
     double toSeconds = 0;
     bool converted = false;  // written as another kind or rate than it was
-    bool asItIs = false;     // its own bytes were kept: Copied, or Reused for a file of them
+    bool asItIs = false;     // its own frames were kept: Copied, or Reused for a file of them
+    bool metadataRemoved = false; // asItIs, without its ID3 or APE tags
     double trimmedLead = 0;  // seconds of silence taken from its start
     double trimmedTail = 0;  // and from its end
     TSoundRefusal refusal = TSoundRefusal::None;

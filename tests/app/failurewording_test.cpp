@@ -3,11 +3,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include <QTemporaryDir>
+
 #include "failurewording.h"
+#include "mediaimporter.h"
+#include "testpictures.h"
 
 namespace {
 
@@ -40,6 +45,8 @@ TEST(FailureWordingTest, EveryKindInGalician)
         {Reason(TFailureKind::NotMedia), "está fóra do cartafol do arquivo XML e non é unha imaxe, un son nin unha "
                                          "animación Flash, así que non se leva ao xogo"},
         {ReasonFromError(EMFILE), "hai demasiados arquivos abertos"},
+        {Reason(TFailureKind::SymbolicLink), "é unha ligazón simbólica: escolla o arquivo ao que leva"},
+        {Reason(TFailureKind::ChangedWhileBroughtIn), "cambiou mentres se lía; volva traelo"},
         {Reason(TFailureKind::System), "erro descoñecido"},
     };
     for (const TCase& c : cases)
@@ -67,6 +74,37 @@ TEST(FailureWordingTest, ThePageAndThePreviewInGalician)
     EXPECT_EQ(UnexpectedErrorText(std::filesystem::filesystem_error("x", std::make_error_code(std::errc::no_space_on_device))),
               QStringLiteral("non queda espazo no disco"));
     EXPECT_EQ(UnexpectedErrorText(std::runtime_error("odd")), QStringLiteral("odd"));
+}
+
+// A file changed while it was brought in is mended by bringing it in again, not by a build.
+TEST(FailureWordingTest, AFileChangedWhileBroughtInAdvisesBringingItInAgain)
+{
+    EXPECT_EQ(FailureText(Reason(TFailureKind::ChangedWhileBroughtIn)), "changed while it was read; bring it in again");
+    EXPECT_FALSE(GalicianReason(Reason(TFailureKind::ChangedWhileBroughtIn)).contains(QStringLiteral("crear")));
+}
+
+// The editor's importer, given a real picture cut short and real links, says each as what it is.
+TEST(FailureWordingTest, TheEditorSaysAPictureCutShortAndALinkAsSuch)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string root = folder.path().toStdString();
+    const std::string jpeg = EncodedPicture(DetailedPicture(1024, 768), "jpeg");
+    const std::string cut = root + "/cortada.jpg", photo = root + "/foto.jpg", link = root + "/ligazon.jpg";
+    std::ofstream(cut, std::ios::binary) << jpeg.substr(0, jpeg.size() / 10);
+    std::ofstream(photo, std::ios::binary) << jpeg;
+    std::filesystem::create_symlink(photo, link);
+    TPlayableImporter importer;
+    const TImported cutShort = importer.Import(cut, root, TWanted::Picture);
+    EXPECT_FALSE(cutShort.ok);
+    EXPECT_EQ(cutShort.refusal, QString::fromStdString("Non se puido traer a imaxe " + cut) +
+                                    QStringLiteral(": está cortada: o arquivo remata antes ca imaxe"));
+    const TImported linked = importer.Import(link, root, TWanted::Picture);
+    EXPECT_FALSE(linked.ok);
+    EXPECT_EQ(linked.refusal, QString::fromStdString("Non se puido traer " + link) +
+                                  QStringLiteral(": é unha ligazón simbólica: escolla o arquivo ao que leva"));
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/media"));
+    EXPECT_TRUE(importer.Import(photo, root, TWanted::Picture).ok) << "the whole picture comes in";
 }
 
 } // namespace

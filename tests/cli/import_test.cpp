@@ -86,7 +86,11 @@ TEST(CliImport, SoundsAreConvertedTrimmedOrCopiedAndSaySo)
     ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", speech.path, "-ar", "48000", "-ac", "2", "-c:a", "aac", m4a}, said)) << said;
     ASSERT_TRUE(RunTool({"sox", speech.path, "-r", "48000", "-c", "2", wav}, said)) << said;
     ASSERT_TRUE(RunTool({"espeak-ng", "-v", "es", "-w", bare, "Ben!"}, said)) << said;
-    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", bare, "-ar", "44100", "-ac", "1", "-b:a", "64k", mp3}, said)) << said;
+    // Without ffmpeg's own tag, so that there is nothing to leave out of it.
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", bare, "-ar", "44100", "-ac", "1", "-b:a", "64k", "-id3v2_version", "0",
+                         "-write_id3v1", "0", mp3},
+                        said))
+        << said;
     const std::string text = dir.write("notas.txt", "nada\n");
 
     const CliResult r = RunCli({"import", m4a, wav, mp3, text, "--into", media});
@@ -162,6 +166,57 @@ TEST(CliImport, OntoARealExFatStickNothingIsReplacedAndNoTemporaryIsLeft)
     EXPECT_EQ(LinesOf(r.out), std::vector<std::string>{"\"" + gato + "\" -> \"gato (2).jpg\": converted from WebP to JPEG"});
     EXPECT_EQ(ReadFile(media / "GATO.jpg"), "the author's");
     EXPECT_EQ(namesIn(media), (std::vector<std::string>{"GATO.jpg", "gato (2).jpg"}));
+}
+
+// What the hostile tester found, each said on its line: a photo's place and a sound's tags left
+// behind, a picture cut short, a link, a sound no decoder makes anything of.
+TEST(CliImport, SaysWhatWasLeftBehindAndWhyACutShortPictureOrALinkIsRefused)
+{
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "media");
+    const std::string media = (dir.path() / "media").string();
+    const std::string where = "GPS 42.8806 N 8.5449 W";
+    const std::string plainPhoto = EncodedPicture(QuadrantPicture(800, 600), "jpeg");
+    const std::string photo = dir.write("Foto.jpg", WithJpegSegments(plainPhoto, {ExifSegment(where), JpegSegment(0xFE, where)}));
+    const std::string detailed = EncodedPicture(DetailedPicture(1024, 768), "jpeg");
+    const std::string cut = dir.write("cortada.jpg", detailed.substr(0, detailed.size() / 10));
+
+    const TSpeech speech = MakeSpeech(dir.path(), "ben.wav", "Ben!", 0, 0.1);
+    ASSERT_TRUE(speech.failure.empty()) << speech.failure;
+    const std::string tagged = (dir.path() / "ben.mp3").string();
+    const std::string m4a = (dir.path() / "nota.m4a").string();
+    std::string said;
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", speech.path, "-ar", "44100", "-ac", "1", "-b:a", "64k", "-metadata",
+                         "comment=" + where, "-write_id3v1", "1", tagged},
+                        said))
+        << said;
+    // An M4A whose AAC frames were lost: its boxes still say AAC, and no frame decodes.
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", speech.path, "-c:a", "aac", m4a}, said)) << said;
+    std::string lost = ReadFile(m4a);
+    const std::size_t mdat = lost.find("mdat"), moov = lost.find("moov");
+    ASSERT_NE(mdat, std::string::npos);
+    std::fill(lost.begin() + std::ptrdiff_t(mdat + 4), moov > mdat ? lost.begin() + std::ptrdiff_t(moov - 4) : lost.end(), '\0');
+    const std::string silentM4a = dir.write("perdida.m4a", lost);
+
+    const std::string pictureLink = (dir.path() / "ligazon.jpg").string(), soundLink = (dir.path() / "ligazon.mp3").string();
+    fs::create_symlink(photo, pictureLink);
+    fs::create_symlink(tagged, soundLink);
+
+    const CliResult r = RunCli({"import", photo, tagged, cut, pictureLink, soundLink, silentM4a, "--into", media});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(LinesOf(r.out), (std::vector<std::string>{
+                                  "\"" + photo + "\" -> \"foto.jpg\": copied as it is, metadata removed",
+                                  "\"" + tagged + "\" -> \"ben.mp3\": copied as it is, metadata removed",
+                                  "\"" + cut + "\": refused: cut short: the file ends before the picture does",
+                                  "\"" + pictureLink + "\": refused: a symbolic link: bring in the file it leads to",
+                                  "\"" + soundLink + "\": refused: a symbolic link: bring in the file it leads to",
+                                  "\"" + silentM4a + "\": refused: an AAC sound that could not be decoded",
+                              }));
+    EXPECT_EQ(ReadFile(media + "/foto.jpg"), plainPhoto);
+    const std::string sound = ReadFile(media + "/ben.mp3");
+    EXPECT_EQ(sound.find(where), std::string::npos);
+    EXPECT_NE(sound.substr(0, 3), "ID3");
+    EXPECT_EQ(namesIn(media), (std::vector<std::string>{"ben.mp3", "foto.jpg"}));
 }
 
 } // namespace

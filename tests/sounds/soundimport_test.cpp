@@ -68,6 +68,9 @@ void expectPlaysRight(const std::string& path, double keptSeconds)
     EXPECT_EQ(frames->bitRates, std::set<int>{64}) << path;
     EXPECT_FALSE(frames->vbrHeader) << path;
     EXPECT_TRUE(frames->whole) << path;
+    // Frames alone: no ID3 or APE tag before or after them.
+    EXPECT_EQ(frames->firstFrame, 0) << path;
+    EXPECT_EQ(frames->framesEnd, file.Status().st_size) << path;
     // LAME adds its delay and pads the last frame: at most three frames more than was kept.
     EXPECT_GE(frames->seconds, keptSeconds - kFrameSeconds) << path;
     EXPECT_LE(frames->seconds, keptSeconds + 3 * kFrameSeconds) << path;
@@ -148,7 +151,9 @@ TEST(SoundImport, AnMP3ThatAlreadyPlaysRightIsCopiedByteForByte)
     };
     for (const TCopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> argv{"ffmpeg", "-v", "error", "-i", bare.path, "-c:a", "libmp3lame"};
+        // No tag of ffmpeg's own: nothing to leave out.
+        std::vector<std::string> argv{"ffmpeg", "-v", "error", "-i", bare.path, "-c:a", "libmp3lame", "-id3v2_version", "0",
+                                      "-write_id3v1", "0"};
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back(root / c.name);
         std::string output;
@@ -156,6 +161,7 @@ TEST(SoundImport, AnMP3ThatAlreadyPlaysRightIsCopiedByteForByte)
         const TSoundImport r = ImportSound(root / c.name, media);
         ASSERT_EQ(r.outcome, TSoundOutcome::Copied) << int(r.refusal);
         EXPECT_FALSE(r.converted);
+        EXPECT_FALSE(r.metadataRemoved);
         EXPECT_EQ(r.fromKind, "MP3");
         EXPECT_EQ(ReadTestFile(media + "/" + r.name), ReadTestFile(root / c.name));
     }
@@ -177,6 +183,7 @@ TEST(SoundImport, WhatHoldsNoSoundIsRefusedAndNothingIsWritten)
         << output;
     fs::create_directory(root.path() / "cartafol.wav");
     fs::create_symlink(root / "sala.wav", root.path() / "ligazon.wav");
+    fs::create_symlink(root / "non-existe.wav", root.path() / "rota.wav");
     struct TRefusalCase {
         const char* name;
         TSoundRefusal refusal;
@@ -189,7 +196,8 @@ TEST(SoundImport, WhatHoldsNoSoundIsRefusedAndNothingIsWritten)
         {"sala.wav", TSoundRefusal::Silent, "", TFailureKind::System},
         {"non-existe.wav", TSoundRefusal::Unreadable, "", TFailureKind::NotFound},
         {"cartafol.wav", TSoundRefusal::Unreadable, "", TFailureKind::NotRegularFile},
-        {"ligazon.wav", TSoundRefusal::Unreadable, "", TFailureKind::NotRegularFile}, // a link is not followed
+        {"ligazon.wav", TSoundRefusal::Unreadable, "", TFailureKind::SymbolicLink}, // a link is not followed
+        {"rota.wav", TSoundRefusal::Unreadable, "", TFailureKind::SymbolicLink},
     };
     for (const TRefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +327,7 @@ TEST(SoundImport, AFileWrittenWhileItIsReadIsRefusedNotWrittenTorn)
     writer.join();
     EXPECT_EQ(r.outcome, TSoundOutcome::Refused);
     EXPECT_EQ(r.refusal, TSoundRefusal::Unreadable);
-    EXPECT_EQ(r.reason.kind, TFailureKind::ChangedWhileRead);
+    EXPECT_EQ(r.reason.kind, TFailureKind::ChangedWhileBroughtIn);
     EXPECT_TRUE(fs::is_empty(f.media));
 }
 
@@ -351,6 +359,91 @@ TEST(SoundImport, ARecordingsPCMIsKeptLikeAnyOtherSound)
     EXPECT_EQ(silent.refusal, TSoundRefusal::Silent);
     EXPECT_EQ(KeepRecording(TPCM{44100, 1, {}}, f.media, "intro").refusal, TSoundRefusal::Silent);
     EXPECT_EQ(f.filesInMedia(), 2u);
+}
+
+// Tags as a phone, a tag editor or a music player writes them, around an MP3's frames.
+const std::string kPrivate = "Gravado na casa de Uxia, Rua do Vilar 14";
+
+std::string synchsafe(std::size_t n)
+{
+    return {char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F), char(n & 0x7F)};
+}
+
+// An ID3v2.4 tag holding a comment and a cover picture of `pictureBytes`, with zero padding.
+std::string id3v2Tag(std::size_t pictureBytes)
+{
+    const auto frame = [](const std::string& id, const std::string& data) { return id + synchsafe(data.size()) + std::string(2, '\0') + data; };
+    const std::string body = frame("COMM", std::string("\x03glg\0", 5) + kPrivate)
+                             + frame("APIC", std::string("\0image/jpeg\0\x03\0", 14) + std::string(pictureBytes, '\x5A'))
+                             + std::string(512, '\0');
+    return std::string("ID3\x04\0\0", 6) + synchsafe(body.size()) + body;
+}
+
+std::string id3v1Tag()
+{
+    std::string tag = "TAG" + kPrivate.substr(0, 30);
+    tag.resize(128, '\0');
+    return tag;
+}
+
+std::string apeTag()
+{
+    const auto le32 = [](std::size_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)}; };
+    const std::string item = le32(kPrivate.size()) + le32(0) + "Comment" + '\0' + kPrivate;
+    return item + "APETAGEX" + le32(2000) + le32(item.size() + 32) + le32(1) + le32(0) + std::string(8, '\0');
+}
+
+TEST(SoundImport, AnMP3CopiedAsItIsLeavesItsTagsBehindAndKeepsItsFrames)
+{
+    TTempFolder root;
+    const std::string media = root / "media";
+    fs::create_directory(media);
+    const TSpeech bare = MakeSpeech(root.path(), "xa.wav", "Moi ben!", 0, 0.1);
+    ASSERT_TRUE(bare.failure.empty()) << bare.failure;
+    std::string said;
+    const std::string plain = root / "frames.mp3";
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", bare.path, "-ar", "44100", "-ac", "1", "-c:a", "libmp3lame", "-b:a",
+                         "64k", "-id3v2_version", "0", "-write_id3v1", "0", plain},
+                        said))
+        << said;
+    const std::string frames = ReadTestFile(plain);
+    struct TTagCase {
+        const char* what;
+        const char* name;
+        std::string bytes;
+    };
+    const TTagCase cases[] = {
+        // 8 MB of cover in front of a few kilobytes of voice: none of it is carried, or read.
+        {"an ID3v2 tag with a large cover in front", "capa.mp3", id3v2Tag(8 << 20) + frames},
+        {"an ID3v1 and an APE tag at the end", "final.mp3", frames + apeTag() + id3v1Tag()},
+        {"tags at both ends", "ambos.mp3", id3v2Tag(1000) + id3v2Tag(10) + frames + apeTag() + id3v1Tag()},
+    };
+    for (const TTagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTestFile(root.path() / c.name, c.bytes);
+        const TSoundImport r = ImportSound(root / c.name, media);
+        ASSERT_EQ(r.outcome, TSoundOutcome::Copied) << int(r.refusal);
+        EXPECT_TRUE(r.asItIs);
+        EXPECT_TRUE(r.metadataRemoved);
+        EXPECT_EQ(r.name, c.name);
+        const std::string kept = ReadTestFile(media + "/" + r.name);
+        EXPECT_TRUE(kept == frames) << "not its frames alone: " << kept.size() << " bytes for " << frames.size();
+        fs::remove(media + "/" + r.name); // the next case's frames are the same: they would be found there
+    }
+    // Written anew, a tagged sound carries no tag either.
+    const std::string tagged = root / "video.mp3";
+    ASSERT_TRUE(RunTool({"ffmpeg", "-v", "error", "-i", bare.path, "-ar", "48000", "-c:a", "libmp3lame", "-b:a", "128k",
+                         "-metadata", "comment=" + kPrivate, "-metadata", "artist=" + kPrivate, "-write_id3v1", "1", tagged},
+                        said))
+        << said;
+    ASSERT_NE(ReadTestFile(tagged).find(kPrivate), std::string::npos) << "ffmpeg wrote no tag";
+    const TSoundImport r = ImportSound(tagged, media);
+    ASSERT_EQ(r.outcome, TSoundOutcome::Written) << int(r.refusal);
+    const std::string written = ReadTestFile(media + "/" + r.name);
+    EXPECT_EQ(written.find(kPrivate), std::string::npos);
+    EXPECT_NE(written.substr(0, 3), "ID3");
+    EXPECT_EQ(written.find("APETAGEX"), std::string::npos);
+    EXPECT_NE(written.substr(written.size() - 128, 3), "TAG");
 }
 
 } // namespace
