@@ -22,9 +22,10 @@ public:
             return;
         }
         // The server writes the display it took to the descriptor given: its standard output.
+        // -noreset: a server that resets as each program leaves refuses xwininfo meanwhile.
         server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray said;
         while (!said.contains('\n') && server_.waitForReadyRead(20000))
             said += server_.readAllStandardOutput();
