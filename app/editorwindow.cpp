@@ -313,7 +313,8 @@ void TEditorWindow::createShortcuts()
 bool TEditorWindow::Open(const QString& path)
 {
     TXMLRead read;
-    std::optional<std::string> bytes = ReadXMLBytes(path.toStdString(), read);
+    TDiskStamp stamp;
+    std::optional<std::string> bytes = ReadXMLBytes(path.toStdString(), read, &stamp);
     if (!bytes) {
         showRefusal(path, read);
         return false;
@@ -321,6 +322,7 @@ bool TEditorWindow::Open(const QString& path)
     auto questions = TQuestionsDocument::Open(*bytes, read);
     if (questions) {
         questions_ = std::move(questions);
+        questions_->File().SetDiskStamp(stamp);
         questionsPath_ = path;
         questionsOnDisk_ = true;
     } else if (read.outcome == TXMLPickOutcome::WrongRoot) {
@@ -331,6 +333,7 @@ bool TEditorWindow::Open(const QString& path)
             return false;
         }
         board_ = std::move(board);
+        board_->File().SetDiskStamp(stamp);
         boardPath_ = path;
         boardOnDisk_ = true;
     } else {
@@ -368,13 +371,15 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     }
     if (QFileInfo::exists(board)) {
         TXMLRead read;
-        std::optional<std::string> bytes = ReadXMLBytes(board.toStdString(), read);
+        TDiskStamp stamp;
+        std::optional<std::string> bytes = ReadXMLBytes(board.toStdString(), read, &stamp);
         auto opened = bytes ? TBoardDocument::Open(std::move(*bytes), read) : std::nullopt;
         if (!opened) {
             showRefusal(board, read);
             return false;
         }
         board_ = std::move(opened);
+        board_->File().SetDiskStamp(stamp);
         boardOnDisk_ = true;
     } else {
         board_ = TBoardDocument::New(TBoard{});
@@ -770,9 +775,26 @@ bool TEditorWindow::Save()
         files.push_back({&questions_->File(), questionsPath_, &questionsOnDisk_});
     if (board_)
         files.push_back({&board_->File(), boardPath_, &boardOnDisk_});
-    for (TFile& f : files) {
-        if (*f.onDisk && !f.file->Unsaved())
+    // Each file to be written looked at first: a cancel on the second leaves the first unwritten too.
+    std::erase_if(files, [](const TFile& f) { return *f.onDisk && !f.file->Unsaved(); });
+    for (const TFile& f : files) {
+        if (!f.file->ChangedOnDisk(f.path.toStdString()))
             continue;
+        const QString name = QStringLiteral("«") + QFileInfo(f.path).fileName() + QStringLiteral("»");
+        QString text;
+        if (!*f.onDisk)
+            text = QStringLiteral("Xa hai un ") + name + QStringLiteral(" no cartafol, feito despois de empezar o xogo. "
+                                                                       "Se garda, substitúese por este.");
+        else if (!QFileInfo::exists(f.path))
+            text = name + QStringLiteral(" borrouse ou moveuse despois de abrilo. Se garda, vólvese crear.");
+        else
+            text = name + QStringLiteral(" cambiou no disco despois de abrilo. Se garda, pérdense eses cambios.");
+        if (!dialogs_.AskToGoOn(this, QStringLiteral("Editor"), text, QStringLiteral("Gardar igualmente"))) {
+            updateTitle();
+            return false;
+        }
+    }
+    for (TFile& f : files) {
         TFailureReason reason;
         if (!f.file->Save(f.path.toStdString(), reason)) {
             dialogs_.ShowMessage(this, QStringLiteral("Editor"),

@@ -40,10 +40,12 @@ public:
     // refuses it or it is neither.
     bool Open(const QString& path);
     // A new game in `folder`: "preguntas.xml" and "taboleiro.xml" there, new unless they are
-    // there already, when they are opened.
+    // there already, when they are opened. False, having said why, when the folder or its
+    // media/ cannot be written.
     bool NewGame(const QString& folder);
     // Writes every file held that is unsaved or not yet on disk; false, having said why, when
-    // one could not be written.
+    // one could not be written. One that another program changed since it was opened or
+    // saved is written only if the author says so; else nothing is.
     bool Save();
 
     QString QuestionsPath() const { return questionsPath_; }

@@ -1,8 +1,12 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -14,10 +18,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -912,3 +919,134 @@ TEST_F(EditorTest, ANewGameKilledBeforeItsFirstSaveIsOfferedBack)
 }
 
 } // namespace
+
+// What another program does to the questions file while the editor holds it.
+enum class TOtherWrite { SameSizeSameTime, Appended, ReplacedByRename, Deleted };
+
+// Ctrl+S on a file another program changed since it was opened asks first: "Cancelar" writes
+// nothing and keeps the editor's change unsaved, with its recovery copy; "Gardar igualmente"
+// writes, and the next save, with nothing changed on disk since, asks nothing.
+TEST_F(EditorTest, CtrlSNeverOverwritesAFileChangedOnDiskWithoutAsking)
+{
+    const QByteArray original = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"vello\">\n</xogo>\n";
+    // Another editor's save of the same length: the bytes alone tell it.
+    const QByteArray sameSize = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"outra\">\n</xogo>\n";
+    ASSERT_EQ(original.size(), sameSize.size());
+    struct Case {
+        TOtherWrite write;
+        const char* said;
+    };
+    const Case cases[] = {
+        {TOtherWrite::SameSizeSameTime, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::Appended, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::ReplacedByRename, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::Deleted, "borrouse ou moveuse despois de abrilo"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.write));
+        const QString folder = QStringLiteral("disco%1").arg(n++);
+        const QString questions = Write(folder + QStringLiteral("/preguntas.xml"), original);
+        form->OpenInEditor(questions);
+        TEditorWindow* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        QPointer<TEditorWindow> alive(editor);
+        editor->SetRecoveryInterval(10);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("nome"));
+        name->setText(QStringLiteral("do editor"));
+        emit name->editingFinished();
+        ASSERT_TRUE(editor->Unsaved());
+        QTest::qWait(50);
+        ASSERT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+        const QByteArray path = QFile::encodeName(questions);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        QByteArray other;
+        switch (c.write) {
+        case TOtherWrite::SameSizeSameTime: {
+            other = sameSize;
+            Write(folder + QStringLiteral("/preguntas.xml"), other);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            break;
+        }
+        case TOtherWrite::Appended: {
+            other = original + "<!-- dunha compañeira -->\n";
+            QFile file(questions);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("<!-- dunha compañeira -->\n");
+            break;
+        }
+        case TOtherWrite::ReplacedByRename:
+            other = original;
+            other.replace("vello", "outro");
+            Write(folder + QStringLiteral("/novo.tmp"), other);
+            ASSERT_EQ(::rename(QFile::encodeName(Path(folder + QStringLiteral("/novo.tmp"))).constData(), path.constData()), 0);
+            break;
+        case TOtherWrite::Deleted:
+            ASSERT_TRUE(QFile::remove(questions));
+            break;
+        }
+
+        dialogs.questions.clear();
+        dialogs.goOnAnswers = {false};
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("«preguntas.xml» ") + QString::fromUtf8(c.said)))
+            << dialogs.questions[0].toStdString();
+        EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("[Gardar igualmente]")));
+        if (c.write == TOtherWrite::Deleted)
+            EXPECT_FALSE(QFile::exists(questions));
+        else
+            EXPECT_EQ(FilesUnder(Path(folder))[QStringLiteral("preguntas.xml")], other);
+        EXPECT_TRUE(editor->Unsaved());
+        EXPECT_TRUE(editor->isWindowModified());
+        EXPECT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+        dialogs.questions.clear();
+        dialogs.goOnAnswers = {true};
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"do editor\""))) << Text(questions).toStdString();
+        EXPECT_FALSE(editor->Unsaved());
+        EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+        // Its own save is what it holds now: the next asks nothing.
+        name->setText(QStringLiteral("de novo"));
+        emit name->editingFinished();
+        dialogs.questions.clear();
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs.questions.empty()) << dialogs.questions.front().toStdString();
+        EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"de novo\"")));
+        editor->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    }
+}
+
+// A new game's files made by another program before its first save are not overwritten
+// unasked; closing with "Gardar" then cancelled keeps the editor open with its work.
+TEST_F(EditorTest, ANewGamesFirstSaveAsksBeforeReplacingAFileMadeMeanwhile)
+{
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    const QByteArray theirs = "<config>\n<!-- feito por outro programa -->\n</config>\n";
+    Write(QStringLiteral("novo/taboleiro.xml"), theirs);
+    dialogs.questions.clear();
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Save};
+    dialogs.goOnAnswers = {false};
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_TRUE(dialogs.questions[1].contains(QStringLiteral("Xa hai un «taboleiro.xml» no cartafol")))
+        << dialogs.questions[1].toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->Unsaved());
+    // Nothing is written, not even the questions file, which nobody else made.
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("novo/preguntas.xml"))));
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("novo")))[QStringLiteral("taboleiro.xml")], theirs);
+    dialogs.goOnAnswers = {true};
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("novo/preguntas.xml"))));
+    EXPECT_TRUE(Text(Path(QStringLiteral("novo/taboleiro.xml"))).contains(QStringLiteral("<imaxefondo>")));
+}

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
@@ -58,6 +59,47 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
 
 // The presets as the author sees them: Qt's grid of basic colours, read row by row from the
 // top left, holds the twenty presets in their order and white after them.
+// The warning before another's work is lost: its two buttons, and Return and Escape both keep
+// the work, as a hasty key must.
+TEST(QtMessageBoxTest, AWarningToGoOnCancelsOnReturnAndEscape)
+{
+    struct Case {
+        const char* press; // "Return", "Escape", or the button clicked
+        bool goesOn;
+    };
+    const Case cases[] = {{"Return", false}, {"Escape", false}, {"Gardar igualmente", true}, {"Cancelar", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->text(), QStringLiteral("«a.xml» cambiou no disco"));
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            QStringList texts;
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            texts.sort();
+            EXPECT_EQ(texts, QStringList({QStringLiteral("Cancelar"), QStringLiteral("Gardar igualmente")}));
+            const QString press = QString::fromUtf8(c.press);
+            if (press == QStringLiteral("Return") || press == QStringLiteral("Escape")) {
+                QKeyEvent key(QEvent::KeyPress, press == QStringLiteral("Return") ? Qt::Key_Return : Qt::Key_Escape,
+                              Qt::NoModifier);
+                QApplication::sendEvent(box, &key);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        EXPECT_EQ(TQtDialogs().AskToGoOn(nullptr, QStringLiteral("Editor"), QStringLiteral("«a.xml» cambiou no disco"),
+                                         QStringLiteral("Gardar igualmente")),
+                  c.goesOn);
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST(QtDialogSetupTest, ColourDialogIsQtsOwnWithThePresetsInReadingOrder)
 {
     TColorDialog component;
