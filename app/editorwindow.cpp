@@ -32,6 +32,7 @@
 #include "failurewording.h"
 #include "examinedfile.h"
 #include "filecopy.h"
+#include "gamefolder.h"
 #include "mediaslot.h"
 #include "microphonechoice.h"
 #include "questionlist.h"
@@ -353,6 +354,13 @@ bool TEditorWindow::Open(const QString& path)
 
 bool TEditorWindow::NewGame(const QString& folderPath)
 {
+    // Said now, not at the first import or save, when the author has work to lose.
+    if (const QString fault = GameFolderFault(folderPath); !fault.isEmpty()) {
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                             QStringLiteral("Non se pode facer un xogo novo aquí.\n\n") + fault + QLatin1Char('.'),
+                             TMessageIcon::Warning);
+        return false;
+    }
     const QDir dir(folderPath);
     const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
     const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "failurewording.h"
+#include "gamefolder.h"
 #include "filecopy.h"
 #include "lettercase.h"
 #include "namerules.h"
@@ -69,11 +70,9 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
         return result;
     }
     const fs::path media = fs::path(xmlFolder) / "media";
-    fs::create_directories(media, error);
-    if (error) {
-        result.refusal = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string());
+    result.refusal = MakeMediaFolder(xmlFolder);
+    if (!result.refusal.isEmpty())
         return result;
-    }
     const std::string wanted = MediaFileName(fs::path(source).filename().string());
     const std::string stem = fs::path(wanted).stem().string();
     const std::string extension = fs::path(wanted).extension().string();
@@ -111,13 +110,10 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
 TImported TPlayableImporter::Import(const std::string& source, const std::string& xmlFolder, bool background)
 {
     const fs::path media = fs::path(xmlFolder) / "media";
-    std::error_code error;
-    fs::create_directories(media, error);
-    if (error) {
-        // Said as the folder's fault: the author's file is there and fine.
+    // Said as the folder's fault: the author's file is there and fine.
+    if (QString fault = MakeMediaFolder(xmlFolder); !fault.isEmpty()) {
         TImported result;
-        result.refusal = QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string()) +
-                         QStringLiteral(": ") + GalicianReason(ReasonFromError(error.value()));
+        result.refusal = std::move(fault);
         return result;
     }
     const TPictureImport picture =

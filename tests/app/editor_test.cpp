@@ -743,7 +743,9 @@ TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
     const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
     TEditorWindow* editor = NewGame(QStringLiteral("bloqueado"));
     ASSERT_NE(editor, nullptr);
-    // A file where the folder goes, as a careless copy leaves one.
+    // The new game made media/; taken away meanwhile, a file left where it was, as a careless
+    // copy leaves one.
+    ASSERT_TRUE(QDir(Path(QStringLiteral("bloqueado/media"))).removeRecursively());
     Write(QStringLiteral("bloqueado/media"), "non son un cartafol\n");
     dialogs.messages.clear();
     DropBelowTheRows({picture});
@@ -1049,4 +1051,90 @@ TEST_F(EditorTest, ANewGamesFirstSaveAsksBeforeReplacingAFileMadeMeanwhile)
     EXPECT_TRUE(editor->Save());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("novo/preguntas.xml"))));
     EXPECT_TRUE(Text(Path(QStringLiteral("novo/taboleiro.xml"))).contains(QStringLiteral("<imaxefondo>")));
+}
+
+// A file system mounted for one test and taken away with it.
+class TMountedTmpfs {
+public:
+    explicit TMountedTmpfs(const QString& where) : where_(QFile::encodeName(where))
+    {
+        QDir().mkpath(where);
+        mounted_ = ::mount("tmpfs", where_.constData(), "tmpfs", 0, "size=1m") == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~TMountedTmpfs()
+    {
+        if (mounted_)
+            ::umount2(where_.constData(), MNT_DETACH);
+    }
+    // Why it could not be mounted; empty when it is.
+    std::string Fault() const
+    {
+        return mounted_ ? std::string()
+                        : "this test mounts a tmpfs, which needs root (CAP_SYS_ADMIN): " + std::string(std::strerror(error_));
+    }
+    // From now on nothing on it can be written, as on a stick with its lock set.
+    bool MakeReadOnly()
+    {
+        return ::mount("tmpfs", where_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+    }
+
+private:
+    QByteArray where_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+// "Novo xogo…" in a folder where the game cannot be written says why at once, as the folder's
+// fault, and opens no editor; in one that can, media/ is there from the start and nothing of
+// the trial write is left.
+TEST_F(EditorTest, ANewGameInAFolderThatCannotBeWrittenIsRefusedAtOnce)
+{
+    struct Case {
+        const char* folder;
+        bool mediaThere; // before the file system is made read-only
+        bool fileForMedia;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"bloqueado", false, false, "Non se puido crear o cartafol %1/media: o disco só se pode ler."},
+        {"conmedia", true, false, "Non se pode escribir no cartafol %1: o disco só se pode ler."},
+        {"descoidado", false, true, "Non se puido crear o cartafol %1/media"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = Path(QString::fromLatin1(c.folder));
+        std::unique_ptr<TMountedTmpfs> disk;
+        if (c.fileForMedia) {
+            // A file where the folder goes, as a careless copy leaves one.
+            Write(QString::fromLatin1(c.folder) + QStringLiteral("/media"), "non son un cartafol\n");
+        } else {
+            disk = std::make_unique<TMountedTmpfs>(folder);
+            ASSERT_EQ(disk->Fault(), std::string());
+            if (c.mediaThere) {
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/media")));
+            }
+            ASSERT_TRUE(disk->MakeReadOnly()) << std::strerror(errno);
+        }
+        const auto before = FilesUnder(folder);
+        dialogs.messages.clear();
+        dialogs.folderAnswers = {folder};
+        Button("novoxogo")->click();
+        EXPECT_EQ(Editor(), nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const QString said = dialogs.messages[0].text;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said).arg(folder))) << said.toStdString();
+        EXPECT_EQ(FilesUnder(folder), before);
+    }
+    // A folder that takes files: media/ made at once, nothing else there.
+    const QString fine = Path(QStringLiteral("bo"));
+    ASSERT_TRUE(QDir().mkpath(fine));
+    dialogs.messages.clear();
+    dialogs.folderAnswers = {fine};
+    Button("novoxogo")->click();
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    EXPECT_TRUE(QFileInfo(fine + QStringLiteral("/media")).isDir());
+    EXPECT_EQ(QDir(fine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"media"});
+    EXPECT_TRUE(QDir(fine + QStringLiteral("/media")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
