@@ -260,9 +260,8 @@ QWidget* TEditorWindow::createQuestionsTab()
     connect(add, &QPushButton::clicked, this, [this] {
         if (importing_)
             return;
-        open_.Filter = pictureFilter();
-        QStringList files;
-        if (dialogs_.ExecuteMany(open_, files, this))
+        const QStringList files = choose(pictureFilter(), true);
+        if (!files.isEmpty())
             addPictures(list_->count(), files);
     });
     return page;
@@ -710,9 +709,9 @@ void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, std::fu
     connect(slot, &TMediaSlot::chooseAsked, this, [this, bringIn] {
         if (importing_)
             return;
-        open_.Filter = SoundFileFilter();
-        if (dialogs_.Execute(open_, this))
-            bringIn(open_.FileName);
+        const QStringList files = choose(SoundFileFilter(), false);
+        if (!files.isEmpty())
+            bringIn(files.front());
     });
     connect(slot, &TMediaSlot::fileDropped, this, bringIn);
     connect(slot, &TSoundSlot::recorded, this, [this, slot, text, baseName, set](const TPCM& pcm) {
@@ -742,13 +741,26 @@ void TEditorWindow::refreshQuestionSounds()
     }
 }
 
+QStringList TEditorWindow::choose(const QString& filter, bool many)
+{
+    // No name in it: the file last chosen may be of another kind (a photo in a sound's dialog).
+    TOpenDialog dialog{filter, QString(), lastFolder_.isEmpty() ? folder() : lastFolder_};
+    QStringList files;
+    if (many ? !dialogs_.ExecuteMany(dialog, files, this) : !dialogs_.Execute(dialog, this))
+        return {};
+    if (!many)
+        files = {dialog.FileName};
+    lastFolder_ = QFileInfo(files.front()).absolutePath();
+    return files;
+}
+
 void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
     if (importing_)
         return;
-    open_.Filter = pictureFilter();
-    if (dialogs_.Execute(open_, this))
-        dropOnBoardSlot(slot, open_.FileName);
+    const QStringList files = choose(pictureFilter(), false);
+    if (!files.isEmpty())
+        dropOnBoardSlot(slot, files.front());
 }
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)

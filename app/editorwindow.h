@@ -116,6 +116,8 @@ private:
                        std::function<TEdit(const std::string&)> set);
     QWidget* createQuestionSounds(QWidget* parent);
     void refreshQuestionSounds();
+    // The files chosen in a file dialog of `filter` (several when `many`); none when cancelled.
+    QStringList choose(const QString& filter, bool many);
     void chooseBoardSlot(TBoardSlot slot);
     void dropOnBoardSlot(TBoardSlot slot, const QString& file);
     void nameEdited();
@@ -152,7 +154,8 @@ private:
     std::array<TSoundSlot*, 3> questionSounds_{};
     QLabel* questionsNote_ = nullptr;
     std::array<TMediaSlot*, kBoardSlots> slots_{};
-    TOpenDialog open_;
+    // Where the author last chose a file from in this editor; the game's folder before.
+    QString lastFolder_;
     bool refreshing_ = false;
     bool importing_ = false;
     // A close asked for during an import, which stops it; the editor closes once it has.

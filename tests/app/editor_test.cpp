@@ -596,7 +596,7 @@ TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
 QStringList ListedBy(const QString& filter, const QString& folder)
 {
     QFileDialog qt;
-    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString()});
+    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString(), QString()});
     auto* model = qt.findChild<QFileSystemModel*>();
     EXPECT_NE(model, nullptr);
     if (!model)
@@ -1137,4 +1137,49 @@ TEST_F(EditorTest, ANewGameInAFolderThatCannotBeWrittenIsRefusedAtOnce)
     EXPECT_TRUE(QFileInfo(fine + QStringLiteral("/media")).isDir());
     EXPECT_EQ(QDir(fine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"media"});
     EXPECT_TRUE(QDir(fine + QStringLiteral("/media")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The editor's file dialogs open in the game's folder, then where the author last chose from,
+// never in the program's working folder, and never hold a file chosen in a dialog of another kind.
+TEST_F(EditorTest, TheFileDialogsOpenWhereTheGameIsAndNameNoFileOfAnotherKind)
+{
+    const QString photo = Picture(QStringLiteral("Foto 4.png"), Qt::blue);
+    const QString other = Path(QStringLiteral("outras"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("programa"))));
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(Path(QStringLiteral("programa")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+
+    dialogs.manyFileAnswers = {QStringList{photo}};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/foto 4.png")});
+    List()->setCurrentRow(0);
+    // The question's sound, the game's sound and a board slot, each cancelled; then a board
+    // picture from another folder, where the next dialog opens.
+    const QStringList slotNames = {"sonpregunta0", "son0", "logo"};
+    for (const QString& slot : slotNames) {
+        dialogs.fileAnswers.push_back(std::nullopt);
+        auto* chooser = editor->findChild<TMediaSlot*>(slot);
+        ASSERT_NE(chooser, nullptr) << slot.toStdString();
+        chooser->Chooser()->click();
+    }
+    dialogs.fileAnswers = {Picture(QStringLiteral("../outras/logo.png"), Qt::red)};
+    editor->findChild<TMediaSlot*>(QStringLiteral("axuda"))->Chooser()->click();
+    WaitForImport();
+    dialogs.fileAnswers = {std::nullopt};
+    editor->findChild<TMediaSlot*>(QStringLiteral("son1"))->Chooser()->click();
+
+    ASSERT_EQ(dialogs.filesShown.size(), 6u);
+    const QString photos = QFileInfo(photo).absolutePath();
+    const QString expected[] = {Path(QStringLiteral("xogo")), photos, photos, photos, photos, other};
+    for (std::size_t i = 0; i < dialogs.filesShown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QDir(dialogs.filesShown[i].directory).canonicalPath(), QDir(expected[i]).canonicalPath())
+            << dialogs.filesShown[i].directory.toStdString();
+        EXPECT_EQ(dialogs.filesShown[i].fileName, QString());
+    }
 }

@@ -49,7 +49,7 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    TOpenDialog component{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), tmp.path() + QStringLiteral("/a.xml")};
+    TOpenDialog component{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), tmp.path() + QStringLiteral("/a.xml"), QString()};
     QFileDialog qt;
     ConfigureOpenFileDialog(qt, component);
     EXPECT_EQ(qt.nameFilters(), QStringList({QStringLiteral("*.xml (*.xml *.XML)"), QStringLiteral("*.* (*.*)")}));
@@ -59,6 +59,22 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
 
 // The presets as the author sees them: Qt's grid of basic colours, read row by row from the
 // top left, holds the twenty presets in their order and white after them.
+// With no file given it opens in the folder given, and nothing in it is chosen yet.
+TEST(QtDialogSetupTest, OpenFileDialogWithNoFileOpensInItsFolder)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QFile(tmp.path() + QStringLiteral("/son.mp3")).open(QIODevice::WriteOnly);
+    QFileDialog qt;
+    ConfigureOpenFileDialog(qt, TOpenDialog{QStringLiteral("Sons|*.mp3"), QString(), tmp.path()});
+    EXPECT_EQ(QDir(qt.directory()).canonicalPath(), QDir(tmp.path()).canonicalPath());
+    qt.show();
+    QApplication::processEvents();
+    auto* name = qt.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+}
+
 // The warning before another's work is lost: its two buttons, and Return and Escape both keep
 // the work, as a hasty key must.
 TEST(QtMessageBoxTest, AWarningToGoOnCancelsOnReturnAndEscape)
@@ -219,7 +235,7 @@ QStringList textsWhileShown(Show show)
 // words listed are those each dialog showed before.
 TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
 {
-    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString(), QString()};
     TSelectDirectoryDialog folder;
     TColorDialog colour;
     TSaveDialog save{QStringLiteral("Publicar o xogo"), {QStringLiteral("Paquete SCORM para a aula virtual (*.zip)")},
@@ -295,7 +311,7 @@ TEST(QtMessageBoxTest, TextIsShownAsPlainText)
 // The file dialog's own warning about a file that is not there names it as typed.
 TEST(QtMessageBoxTest, TheFileDialogsOwnWarningsArePlainText)
 {
-    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString(), QString()};
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, [&] {
