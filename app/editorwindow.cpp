@@ -33,7 +33,9 @@
 #include "examinedfile.h"
 #include "filecopy.h"
 #include "gamefolder.h"
+#include "mediacheck.h"
 #include "mediaslot.h"
+#include "mediawording.h"
 #include "microphonechoice.h"
 #include "questionlist.h"
 #include "readerhelp.h"
@@ -84,19 +86,42 @@ std::optional<std::string> readBytes(const QString& path)
 } // namespace
 
 // One change of one document, kept by the undo stack; the first redo is the change itself.
+// A change of the questions takes their identities along, and its undo gives them back.
 class TEditorWindow::TEditCommand : public QUndoCommand {
 public:
-    TEditCommand(TEditorWindow& window, bool board, TEdit edit, const QString& text)
-        : QUndoCommand(text), window_(window), board_(board), edit_(std::move(edit))
+    TEditCommand(TEditorWindow& window, bool board, TEdit edit, const QString& text, TReshape reshape)
+        : QUndoCommand(text), window_(window), board_(board), edit_(std::move(edit)), reshape_(std::move(reshape))
     {
     }
-    void redo() override { window_.applyEdit(board_, edit_, true); }
-    void undo() override { window_.applyEdit(board_, edit_, false); }
+    void redo() override
+    {
+        if (!board_ && !done_) {
+            before_ = window_.questionIds_;
+            after_ = reshape_ ? reshape_(before_) : TQuestionIds{};
+        }
+        window_.applyEdit(board_, edit_, true);
+        if (board_)
+            return;
+        if (!done_ && !reshape_)
+            after_ = window_.keptQuestions(before_);
+        done_ = true;
+        reshape_ = {};
+        window_.questionIds_ = after_;
+    }
+    void undo() override
+    {
+        window_.applyEdit(board_, edit_, false);
+        if (!board_)
+            window_.questionIds_ = before_;
+    }
 
 private:
     TEditorWindow& window_;
     bool board_;
     TEdit edit_;
+    TReshape reshape_;
+    bool done_ = false;
+    TQuestionIds before_, after_;
 };
 
 TEditorWindow::TEditorWindow(TDialogs& dialogs, TMediaImporter& importer, QWidget* parent)
@@ -189,8 +214,8 @@ QWidget* TEditorWindow::createQuestionsTab()
         sounds_[i] = new TSoundSlot(soundLabel(sound), *player_, [this] { return microphone_->Chosen(); }, soundsBox);
         sounds_[i]->setObjectName(QStringLiteral("son%1").arg(i));
         soundsLayout->addWidget(sounds_[i]);
-        wireSoundSlot(sounds_[i], soundLabel(sound), [i] { return QString::fromLatin1(gameSoundBase[i]); },
-                      [this, sound](const std::string& name) { return questions_->SetSound(sound, name); });
+        wireSoundSlot(sounds_[i], soundLabel(sound), false, [i](int) { return QString::fromLatin1(gameSoundBase[i]); },
+                      [this, sound](int, const std::string& name) { return questions_->SetSound(sound, name); });
     }
     layout->addWidget(soundsBox);
 
@@ -237,15 +262,19 @@ QWidget* TEditorWindow::createQuestionsTab()
     connect(list_, &TQuestionList::moveAsked, this, [this](int from, int to) {
         if (importing_)
             return;
-        edit(false, QStringLiteral("Mover a pregunta"), [&] { return questions_->MoveQuestion(from, to); });
+        edit(
+            false, QStringLiteral("Mover a pregunta"), [&] { return questions_->MoveQuestion(from, to); },
+            [from, to](const TQuestionIds& ids) { return Moved(ids, from, to); });
         list_->setCurrentRow(to);
     });
     connect(list_, &TQuestionList::deleteAsked, this, [this](const QList<int>& rows) {
         if (importing_)
             return;
         const int current = list_->currentRow();
-        edit(false, QStringLiteral("Eliminar preguntas"),
-             [&] { return questions_->RemoveQuestions(std::vector<int>(rows.begin(), rows.end())); });
+        const std::vector<int> gone(rows.begin(), rows.end());
+        edit(
+            false, QStringLiteral("Eliminar preguntas"), [&] { return questions_->RemoveQuestions(gone); },
+            [gone](const TQuestionIds& ids) { return WithoutRows(ids, gone); });
         list_->setCurrentRow(std::min(current, list_->count() - 1));
     });
 
@@ -345,6 +374,7 @@ bool TEditorWindow::Open(const QString& path)
     tabs_->setTabEnabled(1, board_.has_value());
     tabs_->setCurrentIndex(board ? 1 : 0);
     undo_->clear();
+    questionIds_ = identities_.Fresh(questions_ ? questions_->Model().questions.size() : 0);
     refresh();
     offerRecovery(path, board);
     updateTitle();
@@ -397,6 +427,7 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     tabs_->setTabEnabled(1, true);
     tabs_->setCurrentIndex(0);
     undo_->clear();
+    questionIds_ = identities_.Fresh(questions_->Model().questions.size());
     refresh();
     // A game never saved has its copy too: a killed editor's new game is offered back.
     // An opened questions file was offered its own by Open.
@@ -435,20 +466,31 @@ void TEditorWindow::showRefusal(const QString& path, const TXMLRead& read)
     dialogs_.ShowMessage(this, QStringLiteral("Editor"), text, TMessageIcon::Warning);
 }
 
-void TEditorWindow::push(bool board, TEdit edit, const QString& text)
+void TEditorWindow::push(bool board, TEdit edit, const QString& text, TReshape reshape)
 {
     if (edit.Empty())
         return;
-    undo_->push(new TEditCommand(*this, board, std::move(edit), text));
+    undo_->push(new TEditCommand(*this, board, std::move(edit), text, std::move(reshape)));
+}
+
+TQuestionIds TEditorWindow::keptQuestions(const TQuestionIds& before)
+{
+    const std::size_t count = questions_ ? questions_->Model().questions.size() : 0;
+    return before.size() == count ? before : identities_.Fresh(count);
+}
+
+TQuestionId TEditorWindow::questionAt(int row) const
+{
+    return row >= 0 && row < static_cast<int>(questionIds_.size()) ? questionIds_[row] : 0;
 }
 
 template <class F>
-void TEditorWindow::edit(bool board, const QString& text, F make)
+void TEditorWindow::edit(bool board, const QString& text, F make, TReshape reshape)
 {
     if (board ? !board_ : !questions_)
         return;
     try {
-        push(board, make(), text);
+        push(board, make(), text, std::move(reshape));
     } catch (const std::exception& error) {
         // A name the file cannot hold, or bytes the reader would refuse: nothing changes.
         dialogs_.ShowMessage(this, QStringLiteral("Editor"),
@@ -510,8 +552,10 @@ void TEditorWindow::refreshQuestions()
     const QString name = fromUtf8(model.name);
     if (name_->text() != name)
         name_->setText(name);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         sounds_[i]->Show(fromUtf8(model.sounds[i]), mediaPath(model.sounds[i]));
+        showSoundSpeed(sounds_[i], model.sounds[i]);
+    }
     const int current = list_->currentRow();
     list_->clear();
     int number = 0;
@@ -569,6 +613,8 @@ void TEditorWindow::setImporting(bool importing)
     list_->SetTakingDrops(!importing);
     for (TMediaSlot* slot : sounds_)
         slot->SetTakingFiles(!importing);
+    for (TMediaSlot* slot : questionSounds_)
+        slot->SetTakingFiles(!importing);
     for (TMediaSlot* slot : slots_)
         slot->SetTakingFiles(!importing);
     findChild<QPushButton*>(QStringLiteral("engadir"))->setEnabled(!importing);
@@ -605,7 +651,8 @@ void TEditorWindow::runImport(const std::vector<TImportJob>& jobs,
             jobs.size() == 1 ? QStringLiteral("Traendo o arquivo ao xogo…") : QStringLiteral("Traendo os arquivos ao xogo…"),
             [&] {
                 for (std::size_t i = 0; i < jobs.size() && !cancel; ++i) {
-                    results[i] = importer_.Import(jobs[i].file.toStdString(), xmlFolder, jobs[i].background);
+                    results[i] =
+                        importer_.Import(jobs[i].file.toStdString(), xmlFolder, jobs[i].wanted, jobs[i].background);
                     ++done;
                 }
             },
@@ -651,17 +698,21 @@ void TEditorWindow::addPictures(int at, const QStringList& files)
         return;
     std::vector<TImportJob> jobs;
     for (const QString& file : files)
-        jobs.push_back({file});
+        jobs.push_back({file, TWanted::Picture});
     // One undoable edit for the whole batch, where it was dropped.
     startImport(std::move(jobs), [this, at](const std::vector<std::string>& names) {
         const int where = std::clamp(at, 0, static_cast<int>(questions_->Model().questions.size()));
-        edit(false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(where, names); });
+        edit(
+            false, QStringLiteral("Engadir preguntas"), [&] { return questions_->AddQuestions(where, names); },
+            [this, where, count = names.size()](const TQuestionIds& ids) {
+                return identities_.Inserted(ids, where, count);
+            });
     });
 }
 
 void TEditorWindow::replacePicture(int row, const QString& file)
 {
-    startImport({{file}}, [this, row](const std::vector<std::string>& names) {
+    startImport({{file, TWanted::Picture}}, [this, row](const std::vector<std::string>& names) {
         if (row < static_cast<int>(questions_->Model().questions.size()))
             edit(false, QStringLiteral("Cambiar a imaxe"), [&] { return questions_->SetPicture(row, names.front()); });
     });
@@ -680,10 +731,9 @@ QWidget* TEditorWindow::createQuestionSounds(QWidget* parent)
         questionSounds_[i]->setObjectName(QStringLiteral("sonpregunta%1").arg(i));
         column->addWidget(questionSounds_[i]);
         wireSoundSlot(
-            questionSounds_[i], QString::fromUtf8(labels[i]),
-            [this, i] { return QStringLiteral("pregunta %1").arg(list_->currentRow() + 1) + QLatin1String(suffixes[i]); },
-            [this, i](const std::string& name) {
-                const int row = list_->currentRow();
+            questionSounds_[i], QString::fromUtf8(labels[i]), true,
+            [i](int row) { return QStringLiteral("pregunta %1").arg(row + 1) + QLatin1String(suffixes[i]); },
+            [this, i](int row, const std::string& name) {
                 return i == 0 ? questions_->SetQuestionSound(row, name)
                               : questions_->SetAnswerSound(row, static_cast<TAnswerSound>(i - 1), name);
             });
@@ -692,19 +742,30 @@ QWidget* TEditorWindow::createQuestionSounds(QWidget* parent)
     return questionSoundsBox_;
 }
 
-void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, std::function<QString()> baseName,
-                                  std::function<TEdit(const std::string&)> set)
+void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, bool ofQuestion,
+                                  std::function<QString(int)> baseName, std::function<TEdit(int, const std::string&)> set)
 {
-    auto bringIn = [this, slot, text, set](const QString& file) {
-        // A question's sound goes to the question it was asked for: the rows stay as they are
-        // during an import, but the current one may be moved meanwhile.
-        const int row = list_->currentRow();
-        startImport({{file}}, [this, slot, text, set, row](const std::vector<std::string>& names) {
-            if (std::find(questionSounds_.begin(), questionSounds_.end(), slot) != questionSounds_.end())
-                list_->setCurrentRow(row);
+    // The row of the question `id` now (-1 for a game's sound); none once it is gone.
+    auto landing = [this, ofQuestion](TQuestionId id) -> std::optional<int> {
+        if (!ofQuestion)
+            return -1;
+        const int row = RowOf(questionIds_, id);
+        return row < 0 ? std::nullopt : std::optional<int>(row);
+    };
+    auto bringIn = [this, slot, text, ofQuestion, set, landing](const QString& file) {
+        const TQuestionId id = ofQuestion ? questionAt(list_->currentRow()) : 0;
+        auto apply = [this, slot, text, ofQuestion, set, landing, id](const std::vector<std::string>& names) {
+            const std::optional<int> row = landing(id);
+            if (!row) {
+                slot->Say(QStringLiteral("A pregunta para a que se trouxo o son xa non está: non se lle puxo."));
+                return;
+            }
+            if (ofQuestion)
+                list_->setCurrentRow(*row);
             slot->Say({});
-            edit(false, text, [&] { return set(names.front()); });
-        });
+            edit(false, text, [&] { return set(*row, names.front()); });
+        };
+        startImport({{file, TWanted::Sound}}, std::move(apply));
     };
     connect(slot, &TMediaSlot::chooseAsked, this, [this, bringIn] {
         if (importing_)
@@ -714,30 +775,79 @@ void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, std::fu
             bringIn(files.front());
     });
     connect(slot, &TMediaSlot::fileDropped, this, bringIn);
-    connect(slot, &TSoundSlot::recorded, this, [this, slot, text, baseName, set](const TPCM& pcm) {
+    // The sound named is brought in anew, as a file chosen is: ImportSound writes it at the
+    // engine's rate beside the original, which stays as it is for the undo to name again.
+    connect(slot, &TSoundSlot::convertAsked, this, [this, slot, bringIn] {
+        if (!importing_ && !slot->Path().isEmpty())
+            bringIn(slot->Path());
+    });
+    connect(slot, &TSoundSlot::recordingChanged, this, [this, slot, ofQuestion](bool recording) {
+        if (recording)
+            recordingFor_ = ofQuestion ? questionAt(list_->currentRow()) : 0;
+        setRecording(slot, recording);
+    });
+    connect(slot, &TSoundSlot::recorded, this, [this, slot, text, baseName, set, landing](const TPCM& pcm) {
         if (!questions_)
             return;
-        const TKeptSound kept = KeepRecordingInGame(pcm, folder(), baseName());
+        const std::optional<int> row = landing(recordingFor_);
+        if (!row) {
+            slot->Say(QStringLiteral("A pregunta para a que se gravou xa non está: a gravación non se gardou."));
+            return;
+        }
+        TKeptSound kept = KeepRecordingInGame(pcm, folder(), baseName(*row));
         if (kept.ok)
-            edit(false, text, [&] { return set(kept.name); });
+            edit(false, text, [&] { return set(*row, kept.name); });
+        // The slot shows the current question, which may be another one now.
+        if (kept.ok && *row >= 0 && *row != list_->currentRow())
+            kept.said += QStringLiteral(" É o son da pregunta %1.").arg(*row + 1);
         slot->Say(kept.said);
     });
+}
+
+void TEditorWindow::setRecording(TSoundSlot* slot, bool recording)
+{
+    recordingSlot_ = recording ? slot : nullptr;
+    for (auto* group : {&sounds_, &questionSounds_})
+        for (TSoundSlot* other : *group)
+            if (other != slot)
+                other->RecordButton()->setEnabled(!recording);
+    refreshQuestionSounds();
+}
+
+void TEditorWindow::showSoundSpeed(TSoundSlot* slot, const std::string& name)
+{
+    std::vector<int> rates;
+    if (!name.empty()) {
+        // The check's own rule, applied as quelvor-cli check and the window's state apply it:
+        // the entry is the name behind its XML file's folder.
+        const std::string xmlFolder = folder().toStdString() + '/';
+        const std::string entry = xmlFolder + name;
+        TExaminedFile file(entry);
+        rates = CheckMediaEntry(entry, xmlFolder, false, true, file).wrongRates;
+    }
+    slot->ShowWrongSpeed(rates.empty() ? QString() : WrongSpeedInEditor(rates));
 }
 
 void TEditorWindow::refreshQuestionSounds()
 {
     const int row = list_->currentRow();
     const bool question = questions_ && row >= 0 && row < static_cast<int>(questions_->Model().questions.size());
-    questionSoundsBox_->setEnabled(question);
+    // A recording for a question gone is still stopped by its own slot.
+    const bool recordingHere =
+        std::find(questionSounds_.begin(), questionSounds_.end(), recordingSlot_) != questionSounds_.end();
+    questionSoundsBox_->setEnabled(question || recordingHere);
     questionSoundsBox_->setTitle(question ? QStringLiteral("Sons da pregunta %1").arg(row + 1)
                                           : QStringLiteral("Sons da pregunta"));
     const TQuestion none;
     const TQuestion& q = question ? questions_->Model().questions[row] : none;
     const std::string* names[] = {&q.sound, &q.answers[0], &q.answers[1]};
     for (int i = 0; i < 3; ++i) {
-        if (!questionSounds_[i]->Recording() && questionSounds_[i]->Name() != fromUtf8(*names[i]))
-            questionSounds_[i]->Say({});
-        questionSounds_[i]->Show(fromUtf8(*names[i]), mediaPath(*names[i]));
+        TSoundSlot* slot = questionSounds_[i];
+        slot->setEnabled(question || slot == recordingSlot_);
+        if (!slot->Recording() && slot->Name() != fromUtf8(*names[i]))
+            slot->Say({});
+        slot->Show(fromUtf8(*names[i]), mediaPath(*names[i]));
+        showSoundSpeed(slot, *names[i]);
     }
 }
 
@@ -765,9 +875,10 @@ void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
 {
-    startImport({{file, slot == TBoardSlot::Background}}, [this, slot](const std::vector<std::string>& names) {
+    auto apply = [this, slot](const std::vector<std::string>& names) {
         edit(true, QString::fromUtf8(BoardSlotLabel(slot)), [&] { return board_->SetSlot(slot, names.front()); });
-    });
+    };
+    startImport({{file, TWanted::Picture, slot == TBoardSlot::Background}}, std::move(apply));
 }
 
 void TEditorWindow::nameEdited()

@@ -15,6 +15,7 @@
 #include "boarddocument.h"
 #include "dialogs.h"
 #include "mediaimporter.h"
+#include "questionidentity.h"
 #include "questionsdocument.h"
 
 class QLabel;
@@ -81,12 +82,19 @@ private:
     QWidget* createBoardTab();
     void createShortcuts();
 
+    // How an edit of the questions moves their identities; none for one that keeps them.
+    using TReshape = std::function<TQuestionIds(const TQuestionIds&)>;
     // Every change goes through here: the edit made into an undoable command.
-    void push(bool board, TEdit edit, const QString& text);
+    void push(bool board, TEdit edit, const QString& text, TReshape reshape = {});
     void applyEdit(bool board, const TEdit& edit, bool redo);
     // Runs `make`, which may refuse a name with std::invalid_argument, and pushes its edit.
     template <class F>
-    void edit(bool board, const QString& text, F make);
+    void edit(bool board, const QString& text, F make, TReshape reshape = {});
+    // The identities of the questions an edit without a reshape leaves: the same, unless the
+    // number of questions changed (a whole file recovered), when they are all new.
+    TQuestionIds keptQuestions(const TQuestionIds& before);
+    // The identity of the question at `row`; 0, which names none, outside the list.
+    TQuestionId questionAt(int row) const;
 
     void refresh();
     void refreshQuestions();
@@ -96,6 +104,7 @@ private:
     // One file to bring into the game's media; the board's background may be larger.
     struct TImportJob {
         QString file;
+        TWanted wanted = TWanted::Picture;
         bool background = false;
     };
     // Brings `jobs` in on a worker once the event that asked has ended, then, on this thread,
@@ -110,10 +119,16 @@ private:
 
     void addPictures(int at, const QStringList& files);
     void replacePicture(int row, const QString& file);
-    // A sound slot's file, drop and recording become the edit `set` makes of the name kept,
-    // a recording named after `baseName` ("intro", "pregunta 3 ben").
-    void wireSoundSlot(TSoundSlot* slot, const QString& text, std::function<QString()> baseName,
-                       std::function<TEdit(const std::string&)> set);
+    // A sound slot's file, drop, recording and conversion become the edit `set` makes of the
+    // name kept for the question at the row given (-1 for a game's sound), a recording named
+    // after `baseName` of that row ("intro", "pregunta 3 ben"). A question's slot works for the
+    // question current when it was asked, wherever that question has gone since.
+    void wireSoundSlot(TSoundSlot* slot, const QString& text, bool ofQuestion, std::function<QString(int)> baseName,
+                       std::function<TEdit(int, const std::string&)> set);
+    // While one slot records, no other slot starts a recording.
+    void setRecording(TSoundSlot* slot, bool recording);
+    // What the slot says of its sound: that the engine plays it at the wrong speed, or nothing.
+    void showSoundSpeed(TSoundSlot* slot, const std::string& name);
     QWidget* createQuestionSounds(QWidget* parent);
     void refreshQuestionSounds();
     // The files chosen in a file dialog of `filter` (several when `many`); none when cancelled.
@@ -149,6 +164,12 @@ private:
     TMicrophoneChoice* microphone_ = nullptr;
     std::array<TSoundSlot*, 3> sounds_{};
     TQuestionList* list_ = nullptr;
+    TQuestionIdentities identities_;
+    // The questions' identities, in the file's order.
+    TQuestionIds questionIds_;
+    // The slot recording and the question it records for (0 for a game's sound).
+    TSoundSlot* recordingSlot_ = nullptr;
+    TQuestionId recordingFor_ = 0;
     QGroupBox* questionSoundsBox_ = nullptr;
     // The current question's "son", "ben" and "mal".
     std::array<TSoundSlot*, 3> questionSounds_{};

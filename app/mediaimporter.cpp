@@ -1,9 +1,6 @@
 // The editor's importers: a plain copy under a name that plays everywhere, and pictures made to play.
 #include "mediaimporter.h"
 
-#include "pictureimport.h"
-#include "soundkeeping.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,7 +9,10 @@
 #include "gamefolder.h"
 #include "filecopy.h"
 #include "lettercase.h"
+#include "mediakind.h"
 #include "namerules.h"
+#include "pictureimport.h"
+#include "soundkeeping.h"
 #include "writtennames.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +33,27 @@ bool Acceptable(const std::string& name)
 {
     return !name.empty() && !StickRefuses(name) && !WebBreaks(name) && !MediaNameFault(name) &&
            name.size() <= MaxFileNameBytes;
+}
+
+TImported refused(QString why)
+{
+    TImported result;
+    result.refusal = std::move(why);
+    return result;
+}
+
+// Why `source` does not go where `wanted` goes: it is of the other kind (`other`), or of neither.
+QString wrongKindText(const std::string& source, TWanted wanted, bool other)
+{
+    const QString file =
+        QStringLiteral("«") + QString::fromStdString(fs::path(source).filename().string()) + QStringLiteral("»");
+    const bool picture = wanted == TWanted::Picture;
+    const QString takes = picture ? QStringLiteral("aquí vai unha imaxe (JPEG, PNG, GIF ou unha foto que se converta)")
+                                  : QStringLiteral("aquí vai un son (MP3, WAV, M4A, OGG ou outro que se converta)");
+    if (other)
+        return file + (picture ? QStringLiteral(" é un son: ") : QStringLiteral(" é unha imaxe: ")) + takes +
+               QLatin1Char('.');
+    return file + QStringLiteral(" non é unha imaxe nin un son: ") + takes + QLatin1Char('.');
 }
 
 } // namespace
@@ -61,7 +82,7 @@ std::string MediaFileName(const std::string& fileName)
     return name;
 }
 
-TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder, bool)
+TImported TCopyImporter::Import(const std::string& source, const std::string& xmlFolder, TWanted, bool)
 {
     TImported result;
     std::error_code error;
@@ -107,40 +128,38 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
     return result;
 }
 
-TImported TPlayableImporter::Import(const std::string& source, const std::string& xmlFolder, bool background)
+TImported TPlayableImporter::Import(const std::string& source, const std::string& xmlFolder, TWanted wanted,
+                                    bool background)
 {
     const fs::path media = fs::path(xmlFolder) / "media";
     // Said as the folder's fault: the author's file is there and fine.
-    if (QString fault = MakeMediaFolder(xmlFolder); !fault.isEmpty()) {
+    if (QString fault = MakeMediaFolder(xmlFolder); !fault.isEmpty())
+        return refused(std::move(fault));
+    if (wanted == TWanted::Sound) {
+        const TSoundImport sound = ImportSound(source, media.string());
+        if (sound.refusal == TSoundRefusal::NotASound)
+            return refused(wrongKindText(source, wanted, HoldsPicture(source)));
+        if (sound.outcome == TSoundOutcome::Refused)
+            return refused(SoundRefusalText(sound, QString::fromStdString(source)));
         TImported result;
-        result.refusal = std::move(fault);
+        result.ok = true;
+        result.name = "media/" + sound.name;
         return result;
     }
     const TPictureImport picture =
         ImportPicture(source, media.string(), background ? BackgroundLongestSide : PictureLongestSide);
     if (picture.refusal == TImportRefusal::NotAPicture) {
-        // No picture: a sound, made to play as a recording is.
-        const TSoundImport sound = ImportSound(source, media.string());
-        // Neither picture nor sound: copied as it is, for the checks to judge.
-        if (sound.refusal == TSoundRefusal::NotASound)
-            return copy_.Import(source, xmlFolder, background);
-        TImported result;
-        if (sound.outcome == TSoundOutcome::Refused) {
-            result.refusal = SoundRefusalText(sound, QString::fromStdString(source));
-            return result;
-        }
-        result.ok = true;
-        result.name = "media/" + sound.name;
-        return result;
+        // The engine loads a Flash movie where a picture goes; nothing here converts one.
+        if (picture.kind == MediaKindName(TMediaKind::SWF))
+            return copy_.Import(source, xmlFolder, wanted, background);
+        return refused(wrongKindText(source, wanted, HoldsSound(source)));
     }
+    if (picture.outcome == TImportOutcome::Refused)
+        return refused(QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
+                       (picture.refusal == TImportRefusal::NotDecoded
+                            ? QStringLiteral(": non se puido ler como imaxe")
+                            : QStringLiteral(": ") + GalicianReason(picture.reason)));
     TImported result;
-    if (picture.outcome == TImportOutcome::Refused) {
-        result.refusal = QStringLiteral("Non se puido traer a imaxe ") + QString::fromStdString(source) +
-                         (picture.refusal == TImportRefusal::NotDecoded
-                              ? QStringLiteral(": non se puido ler como imaxe")
-                              : QStringLiteral(": ") + GalicianReason(picture.reason));
-        return result;
-    }
     result.ok = true;
     result.name = "media/" + picture.name;
     return result;

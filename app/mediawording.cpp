@@ -11,6 +11,18 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString fileName(const std::string& entry) { return q(ExtractFileName(entry)); }
 
+// "é un son MP3 de 48 kHz", or "de 32 e 48 kHz" for a sound joined from two.
+QString wrongSpeedKind(const std::vector<int>& rates)
+{
+    QString list;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? QString() : i + 1 == rates.size() ? QStringLiteral(" e ") : QStringLiteral(", ")) +
+                q(KiloHertzText(rates[i], ','));
+    return QStringLiteral("é un son MP3 de ") + list + QStringLiteral(" kHz");
+}
+
+QString wrongSpeedState() { return QStringLiteral("O xogo reprodúceo á velocidade errada: "); }
+
 } // namespace
 
 QString KindPhrase(TMediaKind kind)
@@ -46,12 +58,12 @@ QString MisnamedWhy(const std::string& entry, TMediaKind kind)
 
 QString WrongSpeedWhy(const std::vector<int>& rates)
 {
-    QString list;
-    for (std::size_t i = 0; i < rates.size(); ++i)
-        list += (i == 0 ? QString() : i + 1 == rates.size() ? QStringLiteral(" e ") : QStringLiteral(", ")) +
-                q(KiloHertzText(rates[i], ','));
-    return QStringLiteral("é un son MP3 de ") + list +
-           QStringLiteral(" kHz; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz");
+    return wrongSpeedKind(rates) + QStringLiteral("; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz");
+}
+
+QString WrongSpeedInEditor(const std::vector<int>& rates)
+{
+    return wrongSpeedState() + wrongSpeedKind(rates) + QStringLiteral(". Converter déixao en 44,1 kHz.");
 }
 
 QString WrongSpeedLine(const TWrongSpeed& sound)
@@ -124,7 +136,7 @@ TEntryState EntryState(const TMediaEntryCheck& entry)
     if (!f.unloadable.empty())
         return {QStringLiteral("O motor non pode cargalo: ") + UnloadableWhy(f.unloadable.front(), *f.kind), true};
     if (!f.wrongRates.empty())
-        return {QStringLiteral("O xogo reprodúceo á velocidade errada: ") + WrongSpeedWhy(f.wrongRates), true};
+        return {wrongSpeedState() + WrongSpeedWhy(f.wrongRates), true};
     if (f.web == ControlCharacterName)
         return {QStringLiteral("O nome leva un carácter de control, que un arquivo zip non pode levar: cámbielle o nome"),
                 true};

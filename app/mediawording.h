@@ -23,6 +23,9 @@ QString MisnamedWhy(const std::string& entry, TMediaKind kind);
 // "é un son MP3 de 48 kHz; tráiao de novo con quelvor-cli import, que o deixa en 44,1 kHz": an
 // MP3 whose frames are at `rates` (Hz), which the engine plays at the wrong speed.
 QString WrongSpeedWhy(const std::vector<int>& rates);
+// The same said in the editor's sound slot, which offers "Converter" instead of the command:
+// "O xogo reprodúceo á velocidade errada: é un son MP3 de 48 kHz. Converter déixao en 44,1 kHz."
+QString WrongSpeedInEditor(const std::vector<int>& rates);
 // Its line in a report's list, under "O xogo reproduce estes sons á velocidade errada:": the
 // path, and that in brackets.
 QString WrongSpeedLine(const TWrongSpeed& sound);

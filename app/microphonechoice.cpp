@@ -5,6 +5,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaDevices>
+#include <QTimer>
+
+namespace {
+
+// How often the inputs are looked at again: soon enough that a headset plugged in is offered
+// before the author reaches "Gravar".
+constexpr int kLookAgainMs = 1000;
+
+QList<QByteArray> inputIds()
+{
+    QList<QByteArray> ids;
+    for (const QAudioDevice& device : QMediaDevices::audioInputs())
+        ids << device.id();
+    return ids;
+}
+
+} // namespace
 
 TMicrophoneChoice::TMicrophoneChoice(QWidget* parent) : QWidget(parent)
 {
@@ -18,6 +35,14 @@ TMicrophoneChoice::TMicrophoneChoice(QWidget* parent) : QWidget(parent)
     layout->addWidget(box_, 1);
     devices_ = new QMediaDevices(this);
     connect(devices_, &QMediaDevices::audioInputsChanged, this, &TMicrophoneChoice::fill);
+    // Debian's Qt 6.4 keeps its list of PulseAudio inputs up to date but never says it changed:
+    // the list is compared, and the box filled again only when it differs.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (inputIds() != shown_)
+            fill();
+    });
+    timer->start(kLookAgainMs);
     fill();
 }
 
@@ -26,7 +51,9 @@ void TMicrophoneChoice::fill()
     const QByteArray was = box_->currentData().toByteArray();
     box_->clear();
     box_->addItem(QStringLiteral("O predeterminado do sistema"), QByteArray());
+    shown_.clear();
     for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
+        shown_ << device.id();
         box_->addItem(device.description(), device.id());
         if (device.id() == was)
             box_->setCurrentIndex(box_->count() - 1);

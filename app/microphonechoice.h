@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAudioDevice>
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 
 class QComboBox;
@@ -20,5 +22,6 @@ private:
     void fill();
 
     QComboBox* box_ = nullptr;
+    QList<QByteArray> shown_; // the ids of the inputs the box offers, in its order
     QMediaDevices* devices_ = nullptr;
 };

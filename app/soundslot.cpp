@@ -61,6 +61,21 @@ TSoundSlot::TSoundSlot(const QString& label, TSoundPlayer& player, std::function
     meterRow_->hide();
     column->addWidget(meterRow_);
 
+    wrongSpeedRow_ = new QWidget(this);
+    auto* wrongSpeedLayout = new QHBoxLayout(wrongSpeedRow_);
+    wrongSpeedLayout->setContentsMargins(0, 0, 0, 0);
+    wrongSpeed_ = new QLabel(wrongSpeedRow_);
+    wrongSpeed_->setObjectName(QStringLiteral("velocidade"));
+    wrongSpeed_->setWordWrap(true);
+    convert_ = new QPushButton(QStringLiteral("Converter"), wrongSpeedRow_);
+    convert_->setObjectName(QStringLiteral("converter"));
+    convert_->setAccessibleName(QStringLiteral("Converter ") + label);
+    convert_->setToolTip(QStringLiteral("Traer o son de novo en 44,1 kHz; o arquivo orixinal queda como está"));
+    wrongSpeedLayout->addWidget(wrongSpeed_, 1);
+    wrongSpeedLayout->addWidget(convert_);
+    wrongSpeedRow_->hide();
+    column->addWidget(wrongSpeedRow_);
+
     said_ = new QLabel(this);
     said_->setObjectName(QStringLiteral("aviso"));
     said_->setWordWrap(true);
@@ -69,6 +84,7 @@ TSoundSlot::TSoundSlot(const QString& label, TSoundPlayer& player, std::function
 
     connect(record_, &QPushButton::clicked, this, &TSoundSlot::toggleRecording);
     connect(play_, &QPushButton::clicked, this, &TSoundSlot::togglePlaying);
+    connect(convert_, &QPushButton::clicked, this, &TSoundSlot::convertAsked);
     connect(&player_, &TSoundPlayer::playingChanged, this, &TSoundSlot::showPlaying);
     connect(&player_, &TSoundPlayer::failed, this, [this](const QString& path, const QString& text) {
         if (path == Path())
@@ -92,8 +108,9 @@ TSoundSlot::~TSoundSlot() = default;
 void TSoundSlot::Show(const QString& name, const QString& path)
 {
     TMediaSlot::Show(name, path);
+    // While recording, the slot may be shown another question's sound: it stays unplayable.
     if (play_)
-        play_->setEnabled(!path.isEmpty());
+        play_->setEnabled(!path.isEmpty() && !Recording());
 }
 
 void TSoundSlot::Say(const QString& text)
@@ -105,6 +122,17 @@ void TSoundSlot::Say(const QString& text)
 QString TSoundSlot::Said() const
 {
     return said_->text();
+}
+
+void TSoundSlot::ShowWrongSpeed(const QString& text)
+{
+    wrongSpeed_->setText(text);
+    wrongSpeedRow_->setVisible(!text.isEmpty());
+}
+
+QString TSoundSlot::WrongSpeed() const
+{
+    return wrongSpeedRow_->isHidden() ? QString() : wrongSpeed_->text();
 }
 
 bool TSoundSlot::Recording() const
@@ -138,6 +166,7 @@ void TSoundSlot::startRecording()
     Say(QStringLiteral("Abrindo o micrófono…"));
     // Espazo then stops it, as the focused button takes it.
     record_->setFocus(Qt::OtherFocusReason);
+    emit recordingChanged(true);
 }
 
 void TSoundSlot::stopRecording()
@@ -149,11 +178,11 @@ void TSoundSlot::stopRecording()
     Chooser()->setEnabled(true);
     meterRow_->hide();
     Say({});
-    if (!heard || pcm.samples.empty()) {
+    if (!heard || pcm.samples.empty())
         Say(QStringLiteral("Non chegou ningún son do micrófono. Comprobe que está conectado e acendido."));
-        return;
-    }
-    emit recorded(pcm);
+    else
+        emit recorded(pcm);
+    emit recordingChanged(false);
 }
 
 void TSoundSlot::togglePlaying()

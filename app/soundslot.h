@@ -27,13 +27,23 @@ public:
     void Say(const QString& text);
     QString Said() const;
 
+    // Says that the engine plays the slot's sound at the wrong speed, with "Converter"
+    // beside it; empty when it plays right.
+    void ShowWrongSpeed(const QString& text);
+    QString WrongSpeed() const;
+
     QPushButton* RecordButton() const { return record_; }
     QPushButton* PlayButton() const { return play_; }
+    QPushButton* ConvertButton() const { return convert_; }
     bool Recording() const;
 
 signals:
+    // A recording started, or it ended, however it ended (after `recorded` when it is kept).
+    void recordingChanged(bool recording);
     // A recording ended with some audio in it, for the editor to keep.
     void recorded(const TPCM& pcm);
+    // "Converter": the slot's sound brought in anew, to play at the right speed.
+    void convertAsked();
 
 private:
     void toggleRecording();
@@ -51,6 +61,9 @@ private:
     QProgressBar* meter_ = nullptr;
     QLabel* time_ = nullptr;
     QLabel* said_ = nullptr;
+    QWidget* wrongSpeedRow_ = nullptr;
+    QLabel* wrongSpeed_ = nullptr;
+    QPushButton* convert_ = nullptr;
 };
 
 // How long a recording is, as the slot shows it: "0:07".

@@ -134,3 +134,11 @@ TPictureImport ImportPicture(const std::string& source, const std::string& folde
     place(folder, MediaNameFor(source, png ? ".png" : ".jpg", kPictureStem), written, result);
     return result;
 }
+
+bool HoldsPicture(const std::string& source)
+{
+    TExaminedFile file(source);
+    std::string bytes;
+    TFailureReason reason;
+    return readWhole(file, bytes, reason) == TImportRefusal::None && PictureFactsOf(bytes).valid;
+}

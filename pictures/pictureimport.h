@@ -48,3 +48,7 @@ struct TPictureImport {
 // Brings the picture at `source` into `folder`, its longer side at most `longestSide`.
 TPictureImport ImportPicture(const std::string& source, const std::string& folder,
                              int longestSide = PictureLongestSide);
+
+// Whether a decoder takes the file at `source` for a picture: what a slot that wants a sound
+// tells the author it was given instead. Nothing is written.
+bool HoldsPicture(const std::string& source);

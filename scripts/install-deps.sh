@@ -5,9 +5,21 @@
 #   bash scripts/install-deps.sh              # every set: building, running, packaging, testing
 #   bash scripts/install-deps.sh run          # what building and running the programs needs
 #   bash scripts/install-deps.sh run package  # and what making the Debian package needs
+#   bash scripts/install-deps.sh --check      # only checks packages.txt, installing nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/utf8.sh
+
+# A package named twice, in one set or in two, leaves it unclear which set it belongs to: the
+# list is refused, whatever is asked.
+twice=$(sed 's/#.*//; s/^[ \t]*//; s/[ \t]*$//' packages.txt | grep -v -e '^$' -e '^\[' | sort | uniq -d)
+if [ -n "$twice" ]; then
+  echo "install-deps.sh: packages.txt names these more than once: $(echo $twice)" >&2
+  exit 1
+fi
+if [ "${1:-}" = --check ]; then
+  exit 0
+fi
 
 known=$(sed -n 's/^\[\([a-z]*\)\]\s*$/\1/p' packages.txt)
 sets=("$@")

@@ -151,48 +151,85 @@ struct TFrameCloser {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 
+// The file opened by FFmpeg through its descriptor, with the sound stream it holds found.
+class TDemuxed {
+public:
+    explicit TDemuxed(TExaminedFile& file) : reader_{&file} {}
+    TDemuxed(const TDemuxed&) = delete;
+    TDemuxed& operator=(const TDemuxed&) = delete;
+
+    // Decoded once a sound stream is found; NotASound or Unreadable when none is.
+    TDecodeStatus Open()
+    {
+        av_log_set_level(AV_LOG_QUIET); // the callers say what failed, in their own words
+        constexpr int kBufferSize = 1 << 16;
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
+        if (!buffer)
+            return TDecodeStatus::NotASound;
+        io_.reset(avio_alloc_context(buffer, kBufferSize, 0, &reader_, &readPacket, nullptr, &seekTo));
+        if (!io_) {
+            av_free(buffer);
+            return TDecodeStatus::NotASound;
+        }
+        AVFormatContext* opened = avformat_alloc_context();
+        if (!opened)
+            return TDecodeStatus::NotASound;
+        opened->pb = io_.get();
+        opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+        opened->io_open = &refuseOpen;
+        // On failure avformat_open_input frees the context itself.
+        if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0)
+            return failedAs(TDecodeStatus::NotASound);
+        format_.reset(opened);
+        if (avformat_find_stream_info(format_.get(), nullptr) < 0 && reader_.failed)
+            return TDecodeStatus::Unreadable;
+        index_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec_, 0);
+        if (index_ < 0)
+            return failedAs(TDecodeStatus::NotASound);
+        return TDecodeStatus::Decoded;
+    }
+
+    AVFormatContext* Format() const { return format_.get(); }
+    int Index() const { return index_; }
+    const AVStream* Stream() const { return format_->streams[index_]; }
+    const AVCodec* Codec() const { return codec_; }
+    bool ReadFailed() const { return reader_.failed; }
+    std::string Kind() const { return kindOfCodec(Stream()->codecpar->codec_id, format_->iformat->name); }
+
+private:
+    TDecodeStatus failedAs(TDecodeStatus status) const { return reader_.failed ? TDecodeStatus::Unreadable : status; }
+
+    TReader reader_;
+    // Freed after the format, which reads through it.
+    std::unique_ptr<AVIOContext, TIOCloser> io_;
+    std::unique_ptr<AVFormatContext, TFormatCloser> format_;
+    int index_ = -1;
+    const AVCodec* codec_ = nullptr;
+};
+
 } // namespace
+
+TDecodeStatus ProbeSound(TExaminedFile& file, std::string* kind)
+{
+    TDemuxed demuxed(file);
+    const TDecodeStatus status = demuxed.Open();
+    if (status == TDecodeStatus::Decoded && kind)
+        *kind = demuxed.Kind();
+    return status;
+}
 
 TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
 {
     TDecodedSound result;
-    av_log_set_level(AV_LOG_QUIET); // the callers say what failed, in their own words
-
-    TReader reader{&file};
-    constexpr int kBufferSize = 1 << 16;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
-    if (!buffer)
+    TDemuxed demuxed(file);
+    result.status = demuxed.Open();
+    if (result.status != TDecodeStatus::Decoded)
         return result;
-    std::unique_ptr<AVIOContext, TIOCloser> io(
-        avio_alloc_context(buffer, kBufferSize, 0, &reader, &readPacket, nullptr, &seekTo));
-    if (!io) {
-        av_free(buffer);
-        return result;
-    }
-    AVFormatContext* opened = avformat_alloc_context();
-    if (!opened)
-        return result;
-    opened->pb = io.get();
-    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    opened->io_open = &refuseOpen;
-    // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0) {
-        result.status = reader.failed ? TDecodeStatus::Unreadable : TDecodeStatus::NotASound;
-        return result;
-    }
-    const std::unique_ptr<AVFormatContext, TFormatCloser> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0 && reader.failed) {
-        result.status = TDecodeStatus::Unreadable;
-        return result;
-    }
-    const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (index < 0) {
-        result.status = reader.failed ? TDecodeStatus::Unreadable : TDecodeStatus::NotASound;
-        return result;
-    }
-    const AVStream* stream = format->streams[index];
-    result.kind = kindOfCodec(stream->codecpar->codec_id, format->iformat->name);
+    AVFormatContext* const format = demuxed.Format();
+    const int index = demuxed.Index();
+    const AVCodec* const codec = demuxed.Codec();
+    const AVStream* stream = demuxed.Stream();
+    result.kind = demuxed.Kind();
     result.rate = stream->codecpar->sample_rate;
     result.channels = stream->codecpar->ch_layout.nb_channels;
     result.status = TDecodeStatus::NotDecoded;
@@ -252,7 +289,7 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
             result.status = TDecodeStatus::Cancelled;
             return result;
         }
-        const int read = av_read_frame(format.get(), packet.get());
+        const int read = av_read_frame(format, packet.get());
         if (read < 0)
             break;
         if (packet->stream_index == index) {
@@ -275,7 +312,7 @@ TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel)
         if (broken)
             break;
     }
-    if (reader.failed) {
+    if (demuxed.ReadFailed()) {
         result.status = TDecodeStatus::Unreadable;
         return result;
     }

@@ -31,5 +31,9 @@ struct TDecodedSound {
 // not even a file another one names (a playlist, a concatenation).
 TDecodedSound DecodeSound(TExaminedFile& file, const TSoundCancel* cancel = nullptr);
 
+// Whether `file` holds a sound FFmpeg finds, without decoding it: Decoded when it does, its
+// kind then in `kind`; NotASound or Unreadable when not.
+TDecodeStatus ProbeSound(TExaminedFile& file, std::string* kind = nullptr);
+
 // The same samples at another rate and channel count made mono at SoundSampleRate.
 std::vector<std::int16_t> ResampleToMono(const TPCM& pcm);

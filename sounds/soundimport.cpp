@@ -197,3 +197,9 @@ TSoundImport KeepRecording(const TPCM& pcm, const std::string& folder, const std
     encodeAndPlace(samples, folder, MediaNameFor(baseName + ".mp3", ".mp3", kSoundStem), cancel, result);
     return result;
 }
+
+bool HoldsSound(const std::string& source)
+{
+    TExaminedFile file(source, TLastLink::NotFollowed);
+    return !unfit(file) && ProbeSound(file) == TDecodeStatus::Decoded;
+}

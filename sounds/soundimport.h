@@ -73,3 +73,7 @@ TSoundImport ImportSound(const std::string& source, const std::string& folder,
 // refused as Silent when nothing in it was heard.
 TSoundImport KeepRecording(const TPCM& pcm, const std::string& folder, const std::string& baseName,
                            const TSoundCancel* cancel = nullptr);
+
+// Whether FFmpeg finds a sound in the file at `source`, without decoding it: what a slot that
+// wants a picture tells the author it was given instead. Nothing is written.
+bool HoldsSound(const std::string& source);

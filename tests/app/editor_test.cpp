@@ -36,8 +36,11 @@
 #include "formfixture.h"
 #include "mediaslot.h"
 #include "qtdialogs.h"
+#include "mp3frames.h"
 #include "questionlist.h"
+#include "soundslot.h"
 #include "testpictures.h"
+#include "testsounds.h"
 #include "xmlfilecheck.h"
 
 namespace {
@@ -46,9 +49,9 @@ namespace {
 // go: what the window does meanwhile is then the test's to see, at no guessed moment.
 class THeldImporter : public TMediaImporter {
 public:
-    TImported Import(const std::string& source, const std::string& xmlFolder, bool background) override
+    TImported Import(const std::string& source, const std::string& xmlFolder, TWanted wanted, bool background) override
     {
-        TImported imported = real_.Import(source, xmlFolder, background);
+        TImported imported = real_.Import(source, xmlFolder, wanted, background);
         if (++imported_ == holdAfter)
             while (!released)
                 std::this_thread::yield();
@@ -302,7 +305,9 @@ TEST_F(EditorTest, ANewGameFromPicturesIsSavedCheckedTakenByTheWindowAndBuilt)
 
     // The game's sounds and the eleven board pictures through their choosers.
     for (int i = 0; i < 3; ++i) {
-        const QString sound = Write(QStringLiteral("sons/son%1.mp3").arg(i), Media("mp3", QByteArray::number(i)));
+        const QString sound = Path(QStringLiteral("sons/son%1.mp3").arg(i));
+        QDir().mkpath(QFileInfo(sound).absolutePath());
+        MakeToneMP3(sound.toStdString(), {.seconds = 1 + 0.5 * i});
         dialogs.fileAnswers = {sound};
         editor->findChild<TMediaSlot*>(QStringLiteral("son%1").arg(i))->Chooser()->click();
         WaitForImport();
@@ -918,6 +923,148 @@ TEST_F(EditorTest, ANewGameKilledBeforeItsFirstSaveIsOfferedBack)
     EXPECT_TRUE(editor->Save());
     EXPECT_TRUE(Text(questions).contains(QStringLiteral("<imaxe>media/nunca gardada.png</imaxe>")));
     EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+}
+
+// Each slot asks for what it holds: a sound is no picture, a picture no sound, and a file that
+// is neither is refused by name rather than copied; a Flash movie goes where a picture goes.
+TEST_F(EditorTest, ASlotTakesOnlyTheKindItHolds)
+{
+    TPlayableImporter importer;
+    NewGameOn(importer);
+    TEditorWindow* editor = own.get();
+    const QString wav = Path(QStringLiteral("sons/Voz.wav"));
+    QDir().mkpath(QFileInfo(wav).absolutePath());
+    RunTestTool({"sox", "-n", "-r", "44100", wav.toStdString(), "synth", "1", "sine", "440"});
+    const QString png = Picture(QStringLiteral("Can.png"), Qt::red);
+    const QString page = QStringLiteral(QUELVOR_MEDIA_FIXTURES "/page.html");
+    const QString movie = QStringLiteral(QUELVOR_MEDIA_FIXTURES "/movie.swf");
+    // A question, for the question's own slots.
+    dialogs.manyFileAnswers = {QStringList{png}};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/can.png")});
+    List()->setCurrentRow(0);
+
+    auto slot = [&](const char* name) { return editor->findChild<TMediaSlot*>(QLatin1String(name)); };
+    const QString picture = QStringLiteral("aquí vai unha imaxe");
+    const QString sound = QStringLiteral("aquí vai un son");
+    struct Case {
+        const char* slot; // a slot's name, or "engadir" for new questions
+        QString file;
+        QString said;     // what the refusal says; empty when the file comes in
+    };
+    const Case cases[] = {
+        {"imaxefondo", wav, QStringLiteral("«Voz.wav» é un son: ") + picture},
+        {"engadir", wav, QStringLiteral("«Voz.wav» é un son: ") + picture},
+        {"son0", png, QStringLiteral("«Can.png» é unha imaxe: ") + sound},
+        {"sonpregunta1", png, QStringLiteral("«Can.png» é unha imaxe: ") + sound},
+        {"son2", page, QStringLiteral("«page.html» non é unha imaxe nin un son: ") + sound},
+        {"logo", page, QStringLiteral("«page.html» non é unha imaxe nin un son: ") + picture},
+        {"marco", movie, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slot) + " given " + c.file.toStdString());
+        const QStringList mediaBefore = QDir(Path(QStringLiteral("xogo/media"))).entryList(QDir::Files);
+        const int editsBefore = editor->UndoStack()->count();
+        dialogs.messages.clear();
+        if (QLatin1String(c.slot) == QLatin1String("engadir")) {
+            dialogs.manyFileAnswers = {QStringList{c.file}};
+            editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+        } else {
+            dialogs.fileAnswers = {c.file};
+            slot(c.slot)->Chooser()->click();
+        }
+        WaitForImport();
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+            EXPECT_EQ(slot(c.slot)->Name(), QStringLiteral("media/movie.swf"));
+            QFile original(c.file), copy(Path(QStringLiteral("xogo/media/movie.swf")));
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), original.readAll());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(c.said)) << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(QDir(Path(QStringLiteral("xogo/media"))).entryList(QDir::Files), mediaBefore);
+        EXPECT_EQ(editor->UndoStack()->count(), editsBefore);
+    }
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("media/can.png")});
+    for (const char* name : {"imaxefondo", "son0", "sonpregunta1", "son2", "logo"})
+        EXPECT_EQ(slot(name)->Name(), QString()) << name;
+}
+
+// A sound the engine would play at the wrong speed is said so in its slot, with "Converter":
+// brought in anew at 44.1 kHz beside the original, by one edit that undo takes back.
+TEST_F(EditorTest, ASoundSlotOffersToConvertAnMP3TheEnginePlaysAtTheWrongSpeed)
+{
+    const QString game = Path(QStringLiteral("xogo"));
+    QDir().mkpath(game + QStringLiteral("/media"));
+    const QString fast = game + QStringLiteral("/media/voz.mp3");
+    const QString right = game + QStringLiteral("/media/ben.mp3");
+    MakeToneMP3(fast.toStdString(), {.rate = 48000, .seconds = 2});
+    MakeToneMP3(right.toStdString(), {.rate = 44100, .seconds = 1});
+    TQuestions model;
+    model.name = "Ton";
+    model.sounds = {"media/voz.mp3", "media/ben.mp3", ""};
+    Write(QStringLiteral("xogo/preguntas.xml"), QByteArray::fromStdString(WriteNewQuestionsFile(model)));
+    QFile original(fast);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray originalBytes = original.readAll();
+
+    // What quelvor-cli check says of the file saved.
+    auto check = [&] {
+        QProcess cli;
+        cli.start(QStringLiteral(QUELVOR_CLI_PATH), {QStringLiteral("check"), Path(QStringLiteral("xogo/preguntas.xml"))});
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return cli.readAllStandardOutput() + cli.readAllStandardError();
+    };
+    EXPECT_TRUE(check().contains("wrong speed"));
+
+    TPlayableImporter importer;
+    NewGameOn(importer);
+    TEditorWindow* editor = own.get();
+    auto* intro = editor->findChild<TSoundSlot*>(QStringLiteral("son0"));
+    auto* ben = editor->findChild<TSoundSlot*>(QStringLiteral("son1"));
+    ASSERT_EQ(intro->Name(), QStringLiteral("media/voz.mp3"));
+    EXPECT_TRUE(intro->WrongSpeed().contains(QStringLiteral("velocidade errada"))) << intro->WrongSpeed().toStdString();
+    EXPECT_TRUE(intro->WrongSpeed().contains(QStringLiteral("48 kHz"))) << intro->WrongSpeed().toStdString();
+    EXPECT_TRUE(intro->ConvertButton()->isVisible());
+    // One at the engine's own rate is said nothing of.
+    EXPECT_EQ(ben->WrongSpeed(), QString());
+    EXPECT_FALSE(ben->ConvertButton()->isVisible());
+
+    QTest::mouseClick(intro->ConvertButton(), Qt::LeftButton);
+    WaitForImport();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    const QString converted = intro->Name();
+    ASSERT_TRUE(converted.startsWith(QStringLiteral("media/")) && converted != QStringLiteral("media/voz.mp3"))
+        << converted.toStdString();
+    QFile file(game + QLatin1Char('/') + converted);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::optional<TMP3Frames> frames = ReadMP3Frames(std::string_view(bytes.constData(), bytes.size()));
+    ASSERT_TRUE(frames.has_value());
+    EXPECT_EQ(frames->sampleRates, std::set<int>{44100});
+    EXPECT_TRUE(frames->ConstantBitRate());
+    EXPECT_GT(frames->seconds, 1.8);
+    EXPECT_EQ(intro->WrongSpeed(), QString());
+    EXPECT_FALSE(intro->ConvertButton()->isVisible());
+    // The original is as it was, and named again by one undo.
+    original.seek(0);
+    EXPECT_EQ(original.readAll(), originalBytes);
+    EXPECT_EQ(editor->UndoStack()->count(), 1);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(intro->Name(), QStringLiteral("media/voz.mp3"));
+    EXPECT_TRUE(intro->ConvertButton()->isVisible());
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(intro->Name(), converted);
+
+    // Saved, the file names the converted sound, and the check has nothing to say of it.
+    ASSERT_TRUE(editor->Save());
+    const QString saved = Text(Path(QStringLiteral("xogo/preguntas.xml")));
+    EXPECT_TRUE(saved.contains(converted) && !saved.contains(QStringLiteral("media/voz.mp3"))) << saved.toStdString();
+    const QByteArray said = check();
+    EXPECT_FALSE(said.contains("wrong speed")) << said.toStdString();
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The editor's sound slots through a real audio server: recording, silence, no server, hearing.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <functional>
+#include <cerrno>
 #include <thread>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMediaPlayer>
@@ -14,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -23,7 +29,9 @@
 
 #include "audioserver.h"
 #include "editorwindow.h"
+#include "microphonechoice.h"
 #include "mp3frames.h"
+#include "questionlist.h"
 #include "scripteddialogs.h"
 #include "soundplayer.h"
 #include "soundrecorder.h"
@@ -147,17 +155,24 @@ protected:
         EXPECT_TRUE(finished.wait(60000)) << "the import did not end";
     }
 
-    // The microphone hears `pcm` from now on, written by a thread of its own as a sound card
-    // would hand it over.
-    void Feed(QByteArray pcm)
+    // The microphone whose pipe is `pipePath` (the default one's when empty) hears `pcm` from
+    // now on, written by a thread of its own as a sound card would hand it over.
+    void Feed(QByteArray pcm, const QString& pipePath = {})
     {
-        const std::string pipe = server_->Pipe().toStdString();
+        const std::string pipe = (pipePath.isEmpty() ? server_->Pipe() : pipePath).toStdString();
         feeder = std::thread([pipe, pcm = std::move(pcm)] {
-            const int fd = ::open(pipe.c_str(), O_WRONLY);
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd < 0)
                 return;
+            // A microphone no one records from stops taking audio: the test that waits for
+            // this thread then fails instead of hanging.
             for (qsizetype done = 0; done < pcm.size();) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 5000) <= 0)
+                    break;
                 const ssize_t n = ::write(fd, pcm.constData() + done, pcm.size() - done);
+                if (n < 0 && errno == EAGAIN)
+                    continue;
                 if (n <= 0)
                     break;
                 done += n;
@@ -166,9 +181,12 @@ protected:
         });
     }
 
-    // Records `pcm` through `slot` as an author does: "Gravar", speak once it says so, Espazo.
-    // The loudest the meter showed is given back.
-    int Record(TSoundSlot* slot, const QByteArray& pcm)
+    // Records `pcm` through `slot` as an author does: "Gravar", speak once it says so, Espazo;
+    // `pipe` is the microphone spoken into (the default one when empty). The loudest the meter
+    // showed is given back. Given `meanwhile`, the author does that while the microphone is
+    // open, and stops with a click on "Parar", wherever the focus went.
+    int Record(TSoundSlot* slot, const QByteArray& pcm, const std::function<void()>& meanwhile = {},
+               const QString& pipe = {})
     {
         auto* meter = slot->findChild<QProgressBar*>(QStringLiteral("nivel"));
         auto* time = slot->findChild<QLabel*>(QStringLiteral("tempo"));
@@ -179,7 +197,9 @@ protected:
         // Nothing arrives yet: the author is not told to speak.
         QTest::qWait(300);
         EXPECT_EQ(slot->Said(), QStringLiteral("Abrindo o micrófono…"));
-        Feed(pcm);
+        if (meanwhile)
+            meanwhile();
+        Feed(pcm, pipe);
         EXPECT_TRUE(QTest::qWaitFor([&] { return slot->Said() == QStringLiteral("Fale agora"); }, 10000))
             << slot->Said().toStdString();
         const double fed = pcm.size() / 2.0 / kRate;
@@ -187,11 +207,39 @@ protected:
             << time->text().toStdString() << " of " << fed << " s";
         feeder.join();
         QTest::qWait(500); // the rest of what was fed reaches the editor
-        EXPECT_EQ(QApplication::focusWidget(), slot->RecordButton());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (meanwhile) {
+            QTest::mouseClick(slot->RecordButton(), Qt::LeftButton);
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), slot->RecordButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
         EXPECT_EQ(slot->RecordButton()->text(), QStringLiteral("Gravar"));
         QObject::disconnect(meter, nullptr, meter, nullptr);
         return loudest;
+    }
+
+    // Questions, one for each picture named, in order, through "Engadir preguntas…".
+    QListWidget* AddQuestions(const QStringList& names)
+    {
+        QStringList photos;
+        for (const QString& name : names) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(QColor(qHash(name) & 0xffffff));
+            photos.push_back(tmp.filePath(name));
+            EXPECT_TRUE(picture.save(photos.back()));
+        }
+        dialogs.manyFileAnswers = {photos};
+        editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+        WaitForImport();
+        auto* list = editor->findChild<QListWidget*>(QStringLiteral("listapreguntas"));
+        EXPECT_EQ(list->count(), names.size());
+        return list;
+    }
+    // The sound the question at `row` names, as its slot shows it.
+    QString QuestionSound(QListWidget* list, int row)
+    {
+        list->setCurrentRow(row);
+        return Slot("sonpregunta0")->Name();
     }
 
     static TAudioServer* server_;
@@ -327,6 +375,92 @@ TEST_F(SoundTest, EscoitarPlaysIntoTheSpeakersAndOneSoundPlaysAtATime)
         << media->mediaStatus();
     EXPECT_EQ(player->Playing(), QString());
     EXPECT_EQ(intro->PlayButton()->text(), QStringLiteral("Escoitar"));
+}
+
+// A recording is the sound of the question it was started for, though that question was moved
+// and another one chosen before it stopped; meanwhile no other slot starts a recording.
+TEST_F(SoundTest, ARecordingLandsOnTheQuestionItWasStartedFor)
+{
+    QListWidget* list = AddQuestions({QStringLiteral("can.png"), QStringLiteral("peixe.png")});
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(0);
+    TSoundSlot* slot = Slot("sonpregunta0");
+    double spoken = 0;
+    const QByteArray fed = Speech(0.5, spoken);
+    Record(slot, fed, [&] {
+        for (const char* other : {"son0", "son1", "son2", "sonpregunta1", "sonpregunta2"})
+            EXPECT_FALSE(Slot(other)->RecordButton()->isEnabled()) << other;
+        // "can" goes below "peixe", and "peixe" becomes the question shown.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_EQ(list->item(1)->data(TQuestionList::PictureNameRole).toString(), QStringLiteral("media/can.png"));
+        list->setCurrentRow(0);
+    });
+    EXPECT_TRUE(slot->Said().contains(QStringLiteral("pregunta 2"))) << slot->Said().toStdString();
+    EXPECT_EQ(QuestionSound(list, 0), QString()) << "peixe";
+    const QString kept = QuestionSound(list, 1);
+    ASSERT_FALSE(kept.isEmpty()) << "can";
+    EXPECT_TRUE(QFileInfo(game + QLatin1Char('/') + kept).isFile());
+    EXPECT_EQ(Media().filter(QStringLiteral(".mp3")).size(), 1);
+    for (const char* other : {"son0", "sonpregunta1"})
+        EXPECT_TRUE(Slot(other)->RecordButton()->isEnabled()) << other;
+    // Undone, the sound is taken from the question it went to.
+    editor->UndoStack()->undo();
+    EXPECT_EQ(QuestionSound(list, 1), QString());
+    EXPECT_EQ(QuestionSound(list, 0), QString());
+}
+
+// A question taken away while its sound was being recorded gets nothing, and nothing is kept.
+TEST_F(SoundTest, ARecordingForAQuestionThatIsGoneIsNotKept)
+{
+    QListWidget* list = AddQuestions({QStringLiteral("can.png")});
+    list->setCurrentRow(0);
+    TSoundSlot* slot = Slot("sonpregunta1");
+    double spoken = 0;
+    Record(slot, Speech(0.5, spoken), [&] {
+        editor->UndoStack()->undo(); // the question's adding
+        EXPECT_EQ(list->count(), 0);
+    });
+    EXPECT_EQ(slot->Said(), QStringLiteral("A pregunta para a que se gravou xa non está: a gravación non se gardou."));
+    EXPECT_EQ(Media().filter(QStringLiteral(".mp3")), QStringList());
+    // Nothing was done: the question's adding can still be redone.
+    EXPECT_EQ(editor->UndoStack()->count(), 1);
+    EXPECT_TRUE(editor->UndoStack()->canRedo());
+    editor->UndoStack()->redo();
+    EXPECT_EQ(QuestionSound(list, 0), QString());
+    EXPECT_TRUE(Slot("son0")->RecordButton()->isEnabled());
+}
+
+// The author plugs in a second microphone while the editor is open: it is offered, and the one
+// chosen is the one that records.
+TEST_F(SoundTest, WithASecondMicrophoneTheAuthorChoosesWhichOneRecords)
+{
+    auto* choice = editor->findChild<TMicrophoneChoice*>();
+    ASSERT_NE(choice, nullptr);
+    QComboBox* box = choice->Box();
+    // One microphone leaves nothing to choose.
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_FALSE(choice->isVisible());
+    // A headset plugged in while the editor is open.
+    const QString pipe = tmp.filePath(QStringLiteral("auriculares"));
+    const QByteArray module = server_->Control({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                                                QStringLiteral("source_name=auriculares"), QStringLiteral("format=s16le"),
+                                                QStringLiteral("rate=44100"), QStringLiteral("channels=1"),
+                                                QStringLiteral("file=") + pipe});
+    ASSERT_FALSE(module.isNull()) << server_->Error().toStdString();
+    const auto unload = qScopeGuard([&] { server_->Control({QStringLiteral("unload-module"), QString::fromLatin1(module.trimmed())}); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->findData(QByteArray("auriculares")) >= 0; }, 10000))
+        << "the headset is not offered: " << box->count() << " entries, as before";
+    EXPECT_TRUE(choice->isVisible()) << "two microphones and no choice shown";
+    box->setCurrentIndex(box->findData(QByteArray("auriculares")));
+    EXPECT_EQ(choice->Chosen().id(), QByteArray("auriculares"));
+
+    // Spoken into the headset alone: the default microphone stays silent.
+    double spoken = 0;
+    TSoundSlot* intro = Slot("son0");
+    EXPECT_GT(Record(intro, Speech(0.5, spoken), {}, pipe), 10);
+    ASSERT_FALSE(intro->Name().isEmpty()) << intro->Said().toStdString();
+    EXPECT_GT(SoxHears(game + QLatin1Char('/') + intro->Name()).peak, 0.2);
 }
 
 // Without an audio server nothing can be recorded: run in a process of its own, since a
