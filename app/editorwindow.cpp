@@ -77,6 +77,22 @@ QString soundLabel(TGameSound sound)
     return {};
 }
 
+// What `check` finds of a picture the file names, worded as "Arquivos do xogo" words it; empty
+// when it plays. Judged alone: where its copy goes beside the others is the build's business.
+QString pictureState(const QString& xmlFolder, const std::string& name)
+{
+    if (name.empty())
+        return {};
+    TMediaEntryCheck entry;
+    const std::string folder = xmlFolder.toStdString() + '/';
+    entry.entry = folder + name;
+    entry.name = name;
+    TExaminedFile file(entry.entry);
+    entry.findings = CheckMediaEntry(entry.entry, folder, true, false, file);
+    const TEntryState state = EntryState(entry);
+    return state.problem ? state.text : QString();
+}
+
 std::optional<std::string> readBytes(const QString& path)
 {
     TXMLRead read;
@@ -576,9 +592,12 @@ void TEditorWindow::refreshQuestions()
         const auto from = broughtFrom_.constFind(fromUtf8(q.picture));
         if (from != broughtFrom_.cend())
             tip += QStringLiteral("\nCopia de «") + QDir::toNativeSeparators(*from) + QStringLiteral("»");
+        const QString state = pictureState(folder(), q.picture);
+        if (!state.isEmpty()) {
+            item->setText(text + QStringLiteral("  (") + state.left(1).toLower() + state.mid(1) + QLatin1Char(')'));
+            tip += QLatin1Char('\n') + state;
+        }
         item->setToolTip(tip);
-        if (!path.isEmpty() && !QFileInfo::exists(path))
-            item->setText(text + QStringLiteral("  (non existe)"));
     }
     if (current >= 0 && list_->count() > 0)
         list_->setCurrentRow(std::min(current, list_->count() - 1));
@@ -592,8 +611,10 @@ void TEditorWindow::refreshBoard()
 {
     if (!board_)
         return;
-    for (int i = 0; i < kBoardSlots; ++i)
+    for (int i = 0; i < kBoardSlots; ++i) {
         slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
+        slots_[i]->ShowState(pictureState(folder(), board_->Model()[i]));
+    }
 }
 
 bool TEditorWindow::startImport(std::vector<TImportJob> jobs,

@@ -1330,3 +1330,72 @@ TEST_F(EditorTest, TheFileDialogsOpenWhereTheGameIsAndNameNoFileOfAnotherKind)
         EXPECT_EQ(dialogs.filesShown[i].fileName, QString());
     }
 }
+
+// Media a file names outside its folder, or of a kind the engine cannot load, are shown in the
+// rows and the board's slots with what `check` says of them, not only when they are missing.
+TEST_F(EditorTest, RowsAndSlotsShowWhatTheCheckFindsOfTheirPictures)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("fora.png")), "PNG"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("x/media"))));
+    ASSERT_TRUE(image.save(Path(QStringLiteral("x/media/debuxo.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(Path(QStringLiteral("x/media/ben.png")), "PNG"));
+    struct Case {
+        const char* picture;
+        const char* said; // empty: nothing is wrong
+    };
+    const Case cases[] = {
+        {"../fora.png", "fóra do cartafol do arquivo XML"},
+        {"media/debuxo.bmp", "non pode cargalo: é unha imaxe BMP"},
+        {"media/non_hai.png", "non existe"},
+        {"media/ben.png", ""},
+    };
+    QByteArray questions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"x\">\n  <preguntas>\n";
+    QByteArray board = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
+    const char* boardSlots[] = {"logo", "axuda", "marco", "marcador"};
+    for (int i = 0; i < 4; ++i) {
+        questions += QByteArray("    <pregunta>\n      <imaxe>") + cases[i].picture + "</imaxe>\n    </pregunta>\n";
+        board += QByteArray("  <") + boardSlots[i] + ">" + cases[i].picture + "</" + boardSlots[i] + ">\n";
+    }
+    questions += "  </preguntas>\n</xogo>\n";
+    board += "</config>\n";
+    const QString questionsFile = Write(QStringLiteral("x/preguntas.xml"), questions);
+    const QString boardFile = Write(QStringLiteral("x/taboleiro.xml"), board);
+
+    form->OpenInEditor(questionsFile);
+    ASSERT_NE(Editor(), nullptr) << (dialogs.messages.empty() ? std::string() : dialogs.messages[0].text.toStdString());
+    ASSERT_EQ(List()->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].picture);
+        const QString text = List()->item(i)->text();
+        const QString said = QString::fromUtf8(cases[i].said);
+        if (said.isEmpty()) {
+            EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("%1. %2").arg(i + 1).arg(cases[i].picture));
+        } else {
+            EXPECT_TRUE(text.contains(said)) << text.toStdString();
+            EXPECT_TRUE(List()->item(i)->toolTip().contains(said, Qt::CaseInsensitive));
+        }
+    }
+    Editor()->close();
+    QApplication::processEvents();
+
+    form->OpenInEditor(boardFile);
+    ASSERT_NE(Editor(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].picture);
+        auto* slot = Editor()->findChild<TMediaSlot*>(QString::fromLatin1(boardSlots[i]));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->Name(), QString::fromUtf8(cases[i].picture));
+        const QString said = QString::fromUtf8(cases[i].said);
+        if (said.isEmpty())
+            EXPECT_EQ(slot->State(), QString());
+        else
+            EXPECT_TRUE(slot->State().contains(said, Qt::CaseInsensitive)) << slot->State().toStdString();
+    }
+    // A slot filled anew shows the new picture's state, the old one's gone.
+    dialogs.fileAnswers = {Picture(QStringLiteral("bo.png"), Qt::green)};
+    Editor()->findChild<TMediaSlot*>(QStringLiteral("logo"))->Chooser()->click();
+    WaitForImport();
+    EXPECT_EQ(Editor()->findChild<TMediaSlot*>(QStringLiteral("logo"))->State(), QString());
+}
