@@ -1105,8 +1105,8 @@ TEST_F(EditorTest, CtrlSNeverOverwritesAFileChangedOnDiskWithoutAsking)
         name->setText(QStringLiteral("do editor"));
         emit name->editingFinished();
         ASSERT_TRUE(editor->Unsaved());
-        QTest::qWait(50);
-        ASSERT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+        // Its first tick, however loaded the machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(TEditorWindow::RecoveryPath(questions)); }, 10000));
 
         const QByteArray path = QFile::encodeName(questions);
         struct stat before {};
