@@ -20,9 +20,11 @@ class QWidget;
 
 // Open-file dialog. Filter is "description|masks|description|masks...", masks separated
 // by ";". FileName is both the starting choice and, after an accepted use, the file chosen.
+// Directory is where it opens when no FileName is given.
 struct TOpenDialog {
     QString Filter;
     QString FileName;
+    QString Directory;
 };
 
 // Select-directory dialog; Directory is the folder chosen last (empty before any).
@@ -97,6 +99,9 @@ public:
     virtual TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) = 0;
     // A question with "Si" and "Non"; true for "Si".
     virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A warning before something that cannot be undone, with `goOn` ("Gardar igualmente") and
+    // "Cancelar", which is what Return and Escape choose; true for `goOn`.
+    virtual bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn) = 0;
 
     // A modal box with a single OK button; one too tall for the screen scrolls.
     virtual void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) = 0;

@@ -32,6 +32,7 @@
 #include "failurewording.h"
 #include "examinedfile.h"
 #include "filecopy.h"
+#include "gamefolder.h"
 #include "mediacheck.h"
 #include "mediaslot.h"
 #include "mediawording.h"
@@ -74,6 +75,22 @@ QString soundLabel(TGameSound sound)
         return QStringLiteral("Son de erro");
     }
     return {};
+}
+
+// What `check` finds of a picture the file names, worded as "Arquivos do xogo" words it; empty
+// when it plays. Judged alone: where its copy goes beside the others is the build's business.
+QString pictureState(const QString& xmlFolder, const std::string& name)
+{
+    if (name.empty())
+        return {};
+    TMediaEntryCheck entry;
+    const std::string folder = xmlFolder.toStdString() + '/';
+    entry.entry = folder + name;
+    entry.name = name;
+    TExaminedFile file(entry.entry);
+    entry.findings = CheckMediaEntry(entry.entry, folder, true, false, file);
+    const TEntryState state = EntryState(entry);
+    return state.problem ? state.text : QString();
 }
 
 std::optional<std::string> readBytes(const QString& path)
@@ -288,9 +305,8 @@ QWidget* TEditorWindow::createQuestionsTab()
     connect(add, &QPushButton::clicked, this, [this] {
         if (importing_)
             return;
-        open_.Filter = pictureFilter();
-        QStringList files;
-        if (dialogs_.ExecuteMany(open_, files, this))
+        const QStringList files = choose(pictureFilter(), true);
+        if (!files.isEmpty())
             addPictures(list_->count(), files);
     });
     return page;
@@ -342,7 +358,8 @@ void TEditorWindow::createShortcuts()
 bool TEditorWindow::Open(const QString& path)
 {
     TXMLRead read;
-    std::optional<std::string> bytes = ReadXMLBytes(path.toStdString(), read);
+    TDiskStamp stamp;
+    std::optional<std::string> bytes = ReadXMLBytes(path.toStdString(), read, &stamp);
     if (!bytes) {
         showRefusal(path, read);
         return false;
@@ -350,6 +367,7 @@ bool TEditorWindow::Open(const QString& path)
     auto questions = TQuestionsDocument::Open(*bytes, read);
     if (questions) {
         questions_ = std::move(questions);
+        questions_->File().SetDiskStamp(stamp);
         questionsPath_ = path;
         questionsOnDisk_ = true;
     } else if (read.outcome == TXMLPickOutcome::WrongRoot) {
@@ -360,6 +378,7 @@ bool TEditorWindow::Open(const QString& path)
             return false;
         }
         board_ = std::move(board);
+        board_->File().SetDiskStamp(stamp);
         boardPath_ = path;
         boardOnDisk_ = true;
     } else {
@@ -380,6 +399,13 @@ bool TEditorWindow::Open(const QString& path)
 
 bool TEditorWindow::NewGame(const QString& folderPath)
 {
+    // Said now, not at the first import or save, when the author has work to lose.
+    if (const QString fault = GameFolderFault(folderPath); !fault.isEmpty()) {
+        dialogs_.ShowMessage(this, QStringLiteral("Editor"),
+                             QStringLiteral("Non se pode facer un xogo novo aquí.\n\n") + fault + QLatin1Char('.'),
+                             TMessageIcon::Warning);
+        return false;
+    }
     const QDir dir(folderPath);
     const QString questions = dir.filePath(QStringLiteral("preguntas.xml"));
     const QString board = dir.filePath(QStringLiteral("taboleiro.xml"));
@@ -398,13 +424,15 @@ bool TEditorWindow::NewGame(const QString& folderPath)
     }
     if (QFileInfo::exists(board)) {
         TXMLRead read;
-        std::optional<std::string> bytes = ReadXMLBytes(board.toStdString(), read);
+        TDiskStamp stamp;
+        std::optional<std::string> bytes = ReadXMLBytes(board.toStdString(), read, &stamp);
         auto opened = bytes ? TBoardDocument::Open(std::move(*bytes), read) : std::nullopt;
         if (!opened) {
             showRefusal(board, read);
             return false;
         }
         board_ = std::move(opened);
+        board_->File().SetDiskStamp(stamp);
         boardOnDisk_ = true;
     } else {
         board_ = TBoardDocument::New(TBoard{});
@@ -564,9 +592,12 @@ void TEditorWindow::refreshQuestions()
         const auto from = broughtFrom_.constFind(fromUtf8(q.picture));
         if (from != broughtFrom_.cend())
             tip += QStringLiteral("\nCopia de «") + QDir::toNativeSeparators(*from) + QStringLiteral("»");
+        const QString state = pictureState(folder(), q.picture);
+        if (!state.isEmpty()) {
+            item->setText(text + QStringLiteral("  (") + state.left(1).toLower() + state.mid(1) + QLatin1Char(')'));
+            tip += QLatin1Char('\n') + state;
+        }
         item->setToolTip(tip);
-        if (!path.isEmpty() && !QFileInfo::exists(path))
-            item->setText(text + QStringLiteral("  (non existe)"));
     }
     if (current >= 0 && list_->count() > 0)
         list_->setCurrentRow(std::min(current, list_->count() - 1));
@@ -580,8 +611,10 @@ void TEditorWindow::refreshBoard()
 {
     if (!board_)
         return;
-    for (int i = 0; i < kBoardSlots; ++i)
+    for (int i = 0; i < kBoardSlots; ++i) {
         slots_[i]->Show(fromUtf8(board_->Model()[i]), mediaPath(board_->Model()[i]));
+        slots_[i]->ShowState(pictureState(folder(), board_->Model()[i]));
+    }
 }
 
 bool TEditorWindow::startImport(std::vector<TImportJob> jobs,
@@ -758,9 +791,9 @@ void TEditorWindow::wireSoundSlot(TSoundSlot* slot, const QString& text, bool of
     connect(slot, &TMediaSlot::chooseAsked, this, [this, bringIn] {
         if (importing_)
             return;
-        open_.Filter = SoundFileFilter();
-        if (dialogs_.Execute(open_, this))
-            bringIn(open_.FileName);
+        const QStringList files = choose(SoundFileFilter(), false);
+        if (!files.isEmpty())
+            bringIn(files.front());
     });
     connect(slot, &TMediaSlot::fileDropped, this, bringIn);
     // The sound named is brought in anew, as a file chosen is: ImportSound writes it at the
@@ -839,13 +872,26 @@ void TEditorWindow::refreshQuestionSounds()
     }
 }
 
+QStringList TEditorWindow::choose(const QString& filter, bool many)
+{
+    // No name in it: the file last chosen may be of another kind (a photo in a sound's dialog).
+    TOpenDialog dialog{filter, QString(), lastFolder_.isEmpty() ? folder() : lastFolder_};
+    QStringList files;
+    if (many ? !dialogs_.ExecuteMany(dialog, files, this) : !dialogs_.Execute(dialog, this))
+        return {};
+    if (!many)
+        files = {dialog.FileName};
+    lastFolder_ = QFileInfo(files.front()).absolutePath();
+    return files;
+}
+
 void TEditorWindow::chooseBoardSlot(TBoardSlot slot)
 {
     if (importing_)
         return;
-    open_.Filter = pictureFilter();
-    if (dialogs_.Execute(open_, this))
-        dropOnBoardSlot(slot, open_.FileName);
+    const QStringList files = choose(pictureFilter(), false);
+    if (!files.isEmpty())
+        dropOnBoardSlot(slot, files.front());
 }
 
 void TEditorWindow::dropOnBoardSlot(TBoardSlot slot, const QString& file)
@@ -881,9 +927,26 @@ bool TEditorWindow::Save()
         files.push_back({&questions_->File(), questionsPath_, &questionsOnDisk_});
     if (board_)
         files.push_back({&board_->File(), boardPath_, &boardOnDisk_});
-    for (TFile& f : files) {
-        if (*f.onDisk && !f.file->Unsaved())
+    // Each file to be written looked at first: a cancel on the second leaves the first unwritten too.
+    std::erase_if(files, [](const TFile& f) { return *f.onDisk && !f.file->Unsaved(); });
+    for (const TFile& f : files) {
+        if (!f.file->ChangedOnDisk(f.path.toStdString()))
             continue;
+        const QString name = QStringLiteral("«") + QFileInfo(f.path).fileName() + QStringLiteral("»");
+        QString text;
+        if (!*f.onDisk)
+            text = QStringLiteral("Xa hai un ") + name + QStringLiteral(" no cartafol, feito despois de empezar o xogo. "
+                                                                       "Se garda, substitúese por este.");
+        else if (!QFileInfo::exists(f.path))
+            text = name + QStringLiteral(" borrouse ou moveuse despois de abrilo. Se garda, vólvese crear.");
+        else
+            text = name + QStringLiteral(" cambiou no disco despois de abrilo. Se garda, pérdense eses cambios.");
+        if (!dialogs_.AskToGoOn(this, QStringLiteral("Editor"), text, QStringLiteral("Gardar igualmente"))) {
+            updateTitle();
+            return false;
+        }
+    }
+    for (TFile& f : files) {
         TFailureReason reason;
         if (!f.file->Save(f.path.toStdString(), reason)) {
             dialogs_.ShowMessage(this, QStringLiteral("Editor"),

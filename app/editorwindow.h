@@ -41,10 +41,12 @@ public:
     // refuses it or it is neither.
     bool Open(const QString& path);
     // A new game in `folder`: "preguntas.xml" and "taboleiro.xml" there, new unless they are
-    // there already, when they are opened.
+    // there already, when they are opened. False, having said why, when the folder or its
+    // media/ cannot be written.
     bool NewGame(const QString& folder);
     // Writes every file held that is unsaved or not yet on disk; false, having said why, when
-    // one could not be written.
+    // one could not be written. One that another program changed since it was opened or
+    // saved is written only if the author says so; else nothing is.
     bool Save();
 
     QString QuestionsPath() const { return questionsPath_; }
@@ -129,6 +131,8 @@ private:
     void showSoundSpeed(TSoundSlot* slot, const std::string& name);
     QWidget* createQuestionSounds(QWidget* parent);
     void refreshQuestionSounds();
+    // The files chosen in a file dialog of `filter` (several when `many`); none when cancelled.
+    QStringList choose(const QString& filter, bool many);
     void chooseBoardSlot(TBoardSlot slot);
     void dropOnBoardSlot(TBoardSlot slot, const QString& file);
     void nameEdited();
@@ -171,7 +175,8 @@ private:
     std::array<TSoundSlot*, 3> questionSounds_{};
     QLabel* questionsNote_ = nullptr;
     std::array<TMediaSlot*, kBoardSlots> slots_{};
-    TOpenDialog open_;
+    // Where the author last chose a file from in this editor; the game's folder before.
+    QString lastFolder_;
     bool refreshing_ = false;
     bool importing_ = false;
     // A close asked for during an import, which stops it; the editor closes once it has.

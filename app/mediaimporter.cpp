@@ -6,6 +6,7 @@
 
 #include "examinedfile.h"
 #include "failurewording.h"
+#include "gamefolder.h"
 #include "mediakind.h"
 #include "medianame.h"
 #include "mediaplace.h"
@@ -47,11 +48,8 @@ TImported TCopyImporter::Import(const std::string& source, const std::string& xm
     if (file.Kind() != TFileKind::Regular)
         return refused(QStringLiteral("Non é un arquivo: ") + QString::fromStdString(source));
     const fs::path media = fs::path(xmlFolder) / "media";
-    std::error_code error;
-    fs::create_directories(media, error);
-    if (error)
-        return refused(QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string()) +
-                       QStringLiteral(": ") + GalicianReason(ReasonFromError(error.value())));
+    if (QString fault = MakeMediaFolder(xmlFolder); !fault.isEmpty())
+        return refused(std::move(fault));
     std::string bytes(static_cast<std::size_t>(file.Status().st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -85,13 +83,9 @@ TImported TPlayableImporter::Import(const std::string& source, const std::string
                                     bool background)
 {
     const fs::path media = fs::path(xmlFolder) / "media";
-    std::error_code error;
-    fs::create_directories(media, error);
-    if (error) {
-        // Said as the folder's fault: the author's file is there and fine.
-        return refused(QStringLiteral("Non se puido crear o cartafol ") + QString::fromStdString(media.string()) +
-                       QStringLiteral(": ") + GalicianReason(ReasonFromError(error.value())));
-    }
+    // Said as the folder's fault: the author's file is there and fine.
+    if (QString fault = MakeMediaFolder(xmlFolder); !fault.isEmpty())
+        return refused(std::move(fault));
     if (wanted == TWanted::Sound) {
         const TSoundImport sound = ImportSound(source, media.string());
         if (sound.refusal == TSoundRefusal::NotASound)

@@ -44,6 +44,11 @@ TMediaSlot::TMediaSlot(const QString& label, TThumbnailCache* thumbnails, QWidge
     nameLabel_->setObjectName(QStringLiteral("nome"));
     nameLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(nameLabel_);
+    state_ = new QLabel(this);
+    state_->setObjectName(QStringLiteral("estado"));
+    state_->setWordWrap(true);
+    state_->hide();
+    layout->addWidget(state_);
     choose_ = new QToolButton(this);
     choose_->setObjectName(QStringLiteral("escoller"));
     choose_->setText(QStringLiteral("Escoller arquivo…"));
@@ -62,6 +67,17 @@ void TMediaSlot::Show(const QString& name, const QString& path)
     nameLabel_->setToolTip(name);
     if (thumbnail_)
         showThumbnail();
+}
+
+void TMediaSlot::ShowState(const QString& state)
+{
+    state_->setText(state);
+    state_->setVisible(!state.isEmpty());
+}
+
+QString TMediaSlot::State() const
+{
+    return state_->isHidden() ? QString() : state_->text();
 }
 
 void TMediaSlot::showThumbnail()

@@ -16,6 +16,9 @@ public:
 
     // `name` as the file writes it, `path` the file it names (empty for none).
     virtual void Show(const QString& name, const QString& path);
+    // What is wrong with the file shown, as `check` says it; empty when nothing is.
+    void ShowState(const QString& state);
+    QString State() const;
     QString Name() const { return name_; }
     QString Path() const { return path_; }
     QToolButton* Chooser() const { return choose_; }
@@ -39,5 +42,6 @@ private:
     bool takingFiles_ = true;
     QLabel* thumbnail_ = nullptr;
     QLabel* nameLabel_ = nullptr;
+    QLabel* state_ = nullptr;
     QToolButton* choose_ = nullptr;
 };

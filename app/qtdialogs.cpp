@@ -62,6 +62,8 @@ void ConfigureOpenFileDialog(QFileDialog& qt, const TOpenDialog& dialog)
         const QFileInfo last(dialog.FileName);
         qt.setDirectory(last.absolutePath());
         qt.selectFile(last.absoluteFilePath());
+    } else if (!dialog.Directory.isEmpty()) {
+        qt.setDirectory(dialog.Directory);
     }
 }
 
@@ -166,6 +168,19 @@ bool TQtDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool TQtDialogs::AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* go = box.addButton(goOn, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    // What is lost by going on is another's work: a hasty Return keeps it.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == go;
 }
 
 bool TQtDialogs::Execute(TSelectDirectoryDialog& dialog, QWidget* parent)

@@ -51,6 +51,7 @@ public:
     bool ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent) override;
     TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;

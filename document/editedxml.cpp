@@ -26,6 +26,19 @@ std::optional<TXMLLayout> layOut(TXMLFileKind kind, const std::string& bytes, TX
     return layout;
 }
 
+TDiskStamp stampOf(const TExaminedFile& file)
+{
+    TDiskStamp stamp;
+    if (file.Kind() == TFileKind::Missing)
+        return stamp;
+    const struct stat& status = file.Status();
+    stamp.present = true;
+    stamp.identity = {status.st_dev, status.st_ino};
+    stamp.size = static_cast<long long>(status.st_size);
+    stamp.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 } // namespace
 
 TEditedXML::TEditedXML(TXMLFileKind kind, std::string bytes, TXMLLayout layout)
@@ -71,16 +84,31 @@ bool TEditedXML::Save(const std::string& path, TFailureReason& reason)
     if (!WriteWholeFile(path, bytes_, reason, created))
         return false;
     saved_ = bytes_;
+    // What is there now is this save: another program's later write must tell from it.
+    disk_ = stampOf(TExaminedFile(path));
     return true;
 }
 
-std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read)
+bool TEditedXML::ChangedOnDisk(const std::string& path) const
+{
+    TXMLRead read;
+    TDiskStamp now;
+    const std::optional<std::string> bytes = ReadXMLBytes(path, read, &now);
+    if (!disk_.present)
+        return now.present;
+    // The stamp alone misses a write within the file system's time step that keeps the size.
+    return !bytes || now != disk_ || *bytes != saved_;
+}
+
+std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read, TDiskStamp* stamp)
 {
     read = TXMLRead();
     read.outcome = TXMLPickOutcome::NotLoaded;
     read.fileError = true;
     // Opened without waiting: a named pipe handed over as a file must not hang the window.
     TExaminedFile file(path);
+    if (stamp)
+        *stamp = stampOf(file);
     switch (file.Kind()) {
     case TFileKind::Regular: break;
     case TFileKind::Missing:

@@ -9,9 +9,21 @@
 #include <string>
 
 #include "documentedit.h"
+#include "examinedfile.h"
 #include "failurereason.h"
 #include "xmlfileread.h"
 #include "xmllayout.h"
+
+// What a file on disk was when its bytes were read or written: which file, how large, when
+// last written. Another program's save changes one of them, or the bytes.
+struct TDiskStamp {
+    bool present = false;
+    TFileIdentity identity;
+    long long size = 0;
+    long long modifiedNs = 0;
+
+    bool operator==(const TDiskStamp&) const = default;
+};
 
 class TEditedXML {
 public:
@@ -35,6 +47,13 @@ public:
     // whole and flushed, so a failure leaves the earlier file. On failure, false and `reason`.
     bool Save(const std::string& path, TFailureReason& reason);
 
+    // The file the bytes were read from, as it was then; a new document has none on disk.
+    void SetDiskStamp(const TDiskStamp& stamp) { disk_ = stamp; }
+    // Whether the file at `path` is no longer the one read or last saved there, with those
+    // bytes: written, replaced or deleted since, or, for a file not yet saved, made meanwhile.
+    // Saving over it would lose what another program put there.
+    bool ChangedOnDisk(const std::string& path) const;
+
 private:
     TEditedXML(TXMLFileKind kind, std::string bytes, TXMLLayout layout);
     void replaceBytes(std::string bytes);
@@ -43,8 +62,10 @@ private:
     std::string bytes_;
     std::string saved_;
     TXMLLayout layout_;
+    TDiskStamp disk_;
 };
 
 // The whole of the file at `path`, no larger than the reader takes; none when it cannot be
-// read, with `read` saying why as the reader's file errors say it.
-std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read);
+// read, with `read` saying why as the reader's file errors say it. `stamp`, when given, is
+// that of the file read, taken from the descriptor the bytes came through.
+std::optional<std::string> ReadXMLBytes(const std::string& path, TXMLRead& read, TDiskStamp* stamp = nullptr);

@@ -1,8 +1,12 @@
 // The editor driven through its widgets: a new game from pictures, undo, saving, the close prompt, recovery.
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -14,10 +18,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -594,7 +601,7 @@ TEST_F(EditorTest, APictureDroppedIsMadeToPlay)
 QStringList ListedBy(const QString& filter, const QString& folder)
 {
     QFileDialog qt;
-    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString()});
+    ConfigureOpenFileDialog(qt, TOpenDialog{filter, QString(), QString()});
     auto* model = qt.findChild<QFileSystemModel*>();
     EXPECT_NE(model, nullptr);
     if (!model)
@@ -741,7 +748,9 @@ TEST_F(EditorTest, AMediaFolderThatCannotBeMadeIsSaidAsSuch)
     const QString picture = Picture(QStringLiteral("can.png"), Qt::darkGreen);
     TEditorWindow* editor = NewGame(QStringLiteral("bloqueado"));
     ASSERT_NE(editor, nullptr);
-    // A file where the folder goes, as a careless copy leaves one.
+    // The new game made media/; taken away meanwhile, a file left where it was, as a careless
+    // copy leaves one.
+    ASSERT_TRUE(QDir(Path(QStringLiteral("bloqueado/media"))).removeRecursively());
     Write(QStringLiteral("bloqueado/media"), "non son un cartafol\n");
     dialogs.messages.clear();
     DropBelowTheRows({picture});
@@ -1059,3 +1068,334 @@ TEST_F(EditorTest, ASoundSlotOffersToConvertAnMP3TheEnginePlaysAtTheWrongSpeed)
 }
 
 } // namespace
+
+// What another program does to the questions file while the editor holds it.
+enum class TOtherWrite { SameSizeSameTime, Appended, ReplacedByRename, Deleted };
+
+// Ctrl+S on a file another program changed since it was opened asks first: "Cancelar" writes
+// nothing and keeps the editor's change unsaved, with its recovery copy; "Gardar igualmente"
+// writes, and the next save, with nothing changed on disk since, asks nothing.
+TEST_F(EditorTest, CtrlSNeverOverwritesAFileChangedOnDiskWithoutAsking)
+{
+    const QByteArray original = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"vello\">\n</xogo>\n";
+    // Another editor's save of the same length: the bytes alone tell it.
+    const QByteArray sameSize = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"outra\">\n</xogo>\n";
+    ASSERT_EQ(original.size(), sameSize.size());
+    struct Case {
+        TOtherWrite write;
+        const char* said;
+    };
+    const Case cases[] = {
+        {TOtherWrite::SameSizeSameTime, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::Appended, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::ReplacedByRename, "cambiou no disco despois de abrilo"},
+        {TOtherWrite::Deleted, "borrouse ou moveuse despois de abrilo"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.write));
+        const QString folder = QStringLiteral("disco%1").arg(n++);
+        const QString questions = Write(folder + QStringLiteral("/preguntas.xml"), original);
+        form->OpenInEditor(questions);
+        TEditorWindow* editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        QPointer<TEditorWindow> alive(editor);
+        editor->SetRecoveryInterval(10);
+        auto* name = editor->findChild<QLineEdit*>(QStringLiteral("nome"));
+        name->setText(QStringLiteral("do editor"));
+        emit name->editingFinished();
+        ASSERT_TRUE(editor->Unsaved());
+        // Its first tick, however loaded the machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(TEditorWindow::RecoveryPath(questions)); }, 10000));
+
+        const QByteArray path = QFile::encodeName(questions);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        QByteArray other;
+        switch (c.write) {
+        case TOtherWrite::SameSizeSameTime: {
+            other = sameSize;
+            Write(folder + QStringLiteral("/preguntas.xml"), other);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            break;
+        }
+        case TOtherWrite::Appended: {
+            other = original + "<!-- dunha compañeira -->\n";
+            QFile file(questions);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("<!-- dunha compañeira -->\n");
+            break;
+        }
+        case TOtherWrite::ReplacedByRename:
+            other = original;
+            other.replace("vello", "outro");
+            Write(folder + QStringLiteral("/novo.tmp"), other);
+            ASSERT_EQ(::rename(QFile::encodeName(Path(folder + QStringLiteral("/novo.tmp"))).constData(), path.constData()), 0);
+            break;
+        case TOtherWrite::Deleted:
+            ASSERT_TRUE(QFile::remove(questions));
+            break;
+        }
+
+        dialogs.questions.clear();
+        dialogs.goOnAnswers = {false};
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(dialogs.questions[0].contains(QStringLiteral("«preguntas.xml» ") + QString::fromUtf8(c.said)))
+            << dialogs.questions[0].toStdString();
+        EXPECT_TRUE(dialogs.questions[0].endsWith(QStringLiteral("[Gardar igualmente]")));
+        if (c.write == TOtherWrite::Deleted)
+            EXPECT_FALSE(QFile::exists(questions));
+        else
+            EXPECT_EQ(FilesUnder(Path(folder))[QStringLiteral("preguntas.xml")], other);
+        EXPECT_TRUE(editor->Unsaved());
+        EXPECT_TRUE(editor->isWindowModified());
+        EXPECT_TRUE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+        dialogs.questions.clear();
+        dialogs.goOnAnswers = {true};
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"do editor\""))) << Text(questions).toStdString();
+        EXPECT_FALSE(editor->Unsaved());
+        EXPECT_FALSE(QFile::exists(TEditorWindow::RecoveryPath(questions)));
+
+        // Its own save is what it holds now: the next asks nothing.
+        name->setText(QStringLiteral("de novo"));
+        emit name->editingFinished();
+        dialogs.questions.clear();
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs.questions.empty()) << dialogs.questions.front().toStdString();
+        EXPECT_TRUE(Text(questions).contains(QStringLiteral("nome=\"de novo\"")));
+        editor->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    }
+}
+
+// A new game's files made by another program before its first save are not overwritten
+// unasked; closing with "Gardar" then cancelled keeps the editor open with its work.
+TEST_F(EditorTest, ANewGamesFirstSaveAsksBeforeReplacingAFileMadeMeanwhile)
+{
+    TEditorWindow* editor = NewGame(QStringLiteral("novo"));
+    ASSERT_NE(editor, nullptr);
+    const QByteArray theirs = "<config>\n<!-- feito por outro programa -->\n</config>\n";
+    Write(QStringLiteral("novo/taboleiro.xml"), theirs);
+    dialogs.questions.clear();
+    dialogs.saveQuestionAnswers = {TSaveAnswer::Save};
+    dialogs.goOnAnswers = {false};
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_TRUE(dialogs.questions[1].contains(QStringLiteral("Xa hai un «taboleiro.xml» no cartafol")))
+        << dialogs.questions[1].toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->Unsaved());
+    // Nothing is written, not even the questions file, which nobody else made.
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("novo/preguntas.xml"))));
+    EXPECT_EQ(FilesUnder(Path(QStringLiteral("novo")))[QStringLiteral("taboleiro.xml")], theirs);
+    dialogs.goOnAnswers = {true};
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("novo/preguntas.xml"))));
+    EXPECT_TRUE(Text(Path(QStringLiteral("novo/taboleiro.xml"))).contains(QStringLiteral("<imaxefondo>")));
+}
+
+// A file system mounted for one test and taken away with it.
+class TMountedTmpfs {
+public:
+    explicit TMountedTmpfs(const QString& where) : where_(QFile::encodeName(where))
+    {
+        QDir().mkpath(where);
+        mounted_ = ::mount("tmpfs", where_.constData(), "tmpfs", 0, "size=1m") == 0;
+        error_ = mounted_ ? 0 : errno;
+    }
+    ~TMountedTmpfs()
+    {
+        if (mounted_)
+            ::umount2(where_.constData(), MNT_DETACH);
+    }
+    // Why it could not be mounted; empty when it is.
+    std::string Fault() const
+    {
+        return mounted_ ? std::string()
+                        : "this test mounts a tmpfs, which needs root (CAP_SYS_ADMIN): " + std::string(std::strerror(error_));
+    }
+    // From now on nothing on it can be written, as on a stick with its lock set.
+    bool MakeReadOnly()
+    {
+        return ::mount("tmpfs", where_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+    }
+
+private:
+    QByteArray where_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+// "Novo xogo…" in a folder where the game cannot be written says why at once, as the folder's
+// fault, and opens no editor; in one that can, media/ is there from the start and nothing of
+// the trial write is left.
+TEST_F(EditorTest, ANewGameInAFolderThatCannotBeWrittenIsRefusedAtOnce)
+{
+    struct Case {
+        const char* folder;
+        bool mediaThere; // before the file system is made read-only
+        bool fileForMedia;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"bloqueado", false, false, "Non se puido crear o cartafol %1/media: o disco só se pode ler."},
+        {"conmedia", true, false, "Non se pode escribir no cartafol %1: o disco só se pode ler."},
+        {"descoidado", false, true, "Non se puido crear o cartafol %1/media"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = Path(QString::fromLatin1(c.folder));
+        std::unique_ptr<TMountedTmpfs> disk;
+        if (c.fileForMedia) {
+            // A file where the folder goes, as a careless copy leaves one.
+            Write(QString::fromLatin1(c.folder) + QStringLiteral("/media"), "non son un cartafol\n");
+        } else {
+            disk = std::make_unique<TMountedTmpfs>(folder);
+            ASSERT_EQ(disk->Fault(), std::string());
+            if (c.mediaThere) {
+                ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/media")));
+            }
+            ASSERT_TRUE(disk->MakeReadOnly()) << std::strerror(errno);
+        }
+        const auto before = FilesUnder(folder);
+        dialogs.messages.clear();
+        dialogs.folderAnswers = {folder};
+        Button("novoxogo")->click();
+        EXPECT_EQ(Editor(), nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const QString said = dialogs.messages[0].text;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said).arg(folder))) << said.toStdString();
+        EXPECT_EQ(FilesUnder(folder), before);
+    }
+    // A folder that takes files: media/ made at once, nothing else there.
+    const QString fine = Path(QStringLiteral("bo"));
+    ASSERT_TRUE(QDir().mkpath(fine));
+    dialogs.messages.clear();
+    dialogs.folderAnswers = {fine};
+    Button("novoxogo")->click();
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    EXPECT_TRUE(QFileInfo(fine + QStringLiteral("/media")).isDir());
+    EXPECT_EQ(QDir(fine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"media"});
+    EXPECT_TRUE(QDir(fine + QStringLiteral("/media")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// The editor's file dialogs open in the game's folder, then where the author last chose from,
+// never in the program's working folder, and never hold a file chosen in a dialog of another kind.
+TEST_F(EditorTest, TheFileDialogsOpenWhereTheGameIsAndNameNoFileOfAnotherKind)
+{
+    const QString photo = Picture(QStringLiteral("Foto 4.png"), Qt::blue);
+    const QString other = Path(QStringLiteral("outras"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("programa"))));
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(Path(QStringLiteral("programa")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(working); });
+    TEditorWindow* editor = NewGame(QStringLiteral("xogo"));
+    ASSERT_NE(editor, nullptr);
+
+    dialogs.manyFileAnswers = {QStringList{photo}};
+    editor->findChild<QPushButton*>(QStringLiteral("engadir"))->click();
+    WaitForImport();
+    ASSERT_EQ(Rows(), QStringList{QStringLiteral("media/foto 4.png")});
+    List()->setCurrentRow(0);
+    // The question's sound, the game's sound and a board slot, each cancelled; then a board
+    // picture from another folder, where the next dialog opens.
+    const QStringList slotNames = {"sonpregunta0", "son0", "logo"};
+    for (const QString& slot : slotNames) {
+        dialogs.fileAnswers.push_back(std::nullopt);
+        auto* chooser = editor->findChild<TMediaSlot*>(slot);
+        ASSERT_NE(chooser, nullptr) << slot.toStdString();
+        chooser->Chooser()->click();
+    }
+    dialogs.fileAnswers = {Picture(QStringLiteral("../outras/logo.png"), Qt::red)};
+    editor->findChild<TMediaSlot*>(QStringLiteral("axuda"))->Chooser()->click();
+    WaitForImport();
+    dialogs.fileAnswers = {std::nullopt};
+    editor->findChild<TMediaSlot*>(QStringLiteral("son1"))->Chooser()->click();
+
+    ASSERT_EQ(dialogs.filesShown.size(), 6u);
+    const QString photos = QFileInfo(photo).absolutePath();
+    const QString expected[] = {Path(QStringLiteral("xogo")), photos, photos, photos, photos, other};
+    for (std::size_t i = 0; i < dialogs.filesShown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QDir(dialogs.filesShown[i].directory).canonicalPath(), QDir(expected[i]).canonicalPath())
+            << dialogs.filesShown[i].directory.toStdString();
+        EXPECT_EQ(dialogs.filesShown[i].fileName, QString());
+    }
+}
+
+// Media a file names outside its folder, or of a kind the engine cannot load, are shown in the
+// rows and the board's slots with what `check` says of them, not only when they are missing.
+TEST_F(EditorTest, RowsAndSlotsShowWhatTheCheckFindsOfTheirPictures)
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("fora.png")), "PNG"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("x/media"))));
+    ASSERT_TRUE(image.save(Path(QStringLiteral("x/media/debuxo.bmp")), "BMP"));
+    ASSERT_TRUE(image.save(Path(QStringLiteral("x/media/ben.png")), "PNG"));
+    struct Case {
+        const char* picture;
+        const char* said; // empty: nothing is wrong
+    };
+    const Case cases[] = {
+        {"../fora.png", "fóra do cartafol do arquivo XML"},
+        {"media/debuxo.bmp", "non pode cargalo: é unha imaxe BMP"},
+        {"media/non_hai.png", "non existe"},
+        {"media/ben.png", ""},
+    };
+    QByteArray questions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xogo nome=\"x\">\n  <preguntas>\n";
+    QByteArray board = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n";
+    const char* boardSlots[] = {"logo", "axuda", "marco", "marcador"};
+    for (int i = 0; i < 4; ++i) {
+        questions += QByteArray("    <pregunta>\n      <imaxe>") + cases[i].picture + "</imaxe>\n    </pregunta>\n";
+        board += QByteArray("  <") + boardSlots[i] + ">" + cases[i].picture + "</" + boardSlots[i] + ">\n";
+    }
+    questions += "  </preguntas>\n</xogo>\n";
+    board += "</config>\n";
+    const QString questionsFile = Write(QStringLiteral("x/preguntas.xml"), questions);
+    const QString boardFile = Write(QStringLiteral("x/taboleiro.xml"), board);
+
+    form->OpenInEditor(questionsFile);
+    ASSERT_NE(Editor(), nullptr) << (dialogs.messages.empty() ? std::string() : dialogs.messages[0].text.toStdString());
+    ASSERT_EQ(List()->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].picture);
+        const QString text = List()->item(i)->text();
+        const QString said = QString::fromUtf8(cases[i].said);
+        if (said.isEmpty()) {
+            EXPECT_EQ(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("%1. %2").arg(i + 1).arg(cases[i].picture));
+        } else {
+            EXPECT_TRUE(text.contains(said)) << text.toStdString();
+            EXPECT_TRUE(List()->item(i)->toolTip().contains(said, Qt::CaseInsensitive));
+        }
+    }
+    Editor()->close();
+    QApplication::processEvents();
+
+    form->OpenInEditor(boardFile);
+    ASSERT_NE(Editor(), nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].picture);
+        auto* slot = Editor()->findChild<TMediaSlot*>(QString::fromLatin1(boardSlots[i]));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->Name(), QString::fromUtf8(cases[i].picture));
+        const QString said = QString::fromUtf8(cases[i].said);
+        if (said.isEmpty())
+            EXPECT_EQ(slot->State(), QString());
+        else
+            EXPECT_TRUE(slot->State().contains(said, Qt::CaseInsensitive)) << slot->State().toStdString();
+    }
+    // A slot filled anew shows the new picture's state, the old one's gone.
+    dialogs.fileAnswers = {Picture(QStringLiteral("bo.png"), Qt::green)};
+    Editor()->findChild<TMediaSlot*>(QStringLiteral("logo"))->Chooser()->click();
+    WaitForImport();
+    EXPECT_EQ(Editor()->findChild<TMediaSlot*>(QStringLiteral("logo"))->State(), QString());
+}

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
@@ -48,7 +49,7 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    TOpenDialog component{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), tmp.path() + QStringLiteral("/a.xml")};
+    TOpenDialog component{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), tmp.path() + QStringLiteral("/a.xml"), QString()};
     QFileDialog qt;
     ConfigureOpenFileDialog(qt, component);
     EXPECT_EQ(qt.nameFilters(), QStringList({QStringLiteral("*.xml (*.xml *.XML)"), QStringLiteral("*.* (*.*)")}));
@@ -58,6 +59,63 @@ TEST(QtDialogSetupTest, OpenFileDialogStartsOnTheLastFileWithTheFilters)
 
 // The presets as the author sees them: Qt's grid of basic colours, read row by row from the
 // top left, holds the twenty presets in their order and white after them.
+// With no file given it opens in the folder given, and nothing in it is chosen yet.
+TEST(QtDialogSetupTest, OpenFileDialogWithNoFileOpensInItsFolder)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QFile(tmp.path() + QStringLiteral("/son.mp3")).open(QIODevice::WriteOnly);
+    QFileDialog qt;
+    ConfigureOpenFileDialog(qt, TOpenDialog{QStringLiteral("Sons|*.mp3"), QString(), tmp.path()});
+    EXPECT_EQ(QDir(qt.directory()).canonicalPath(), QDir(tmp.path()).canonicalPath());
+    qt.show();
+    QApplication::processEvents();
+    auto* name = qt.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+}
+
+// The warning before another's work is lost: its two buttons, and Return and Escape both keep
+// the work, as a hasty key must.
+TEST(QtMessageBoxTest, AWarningToGoOnCancelsOnReturnAndEscape)
+{
+    struct Case {
+        const char* press; // "Return", "Escape", or the button clicked
+        bool goesOn;
+    };
+    const Case cases[] = {{"Return", false}, {"Escape", false}, {"Gardar igualmente", true}, {"Cancelar", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->text(), QStringLiteral("«a.xml» cambiou no disco"));
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            QStringList texts;
+            for (QAbstractButton* button : box->buttons())
+                texts << button->text();
+            texts.sort();
+            EXPECT_EQ(texts, QStringList({QStringLiteral("Cancelar"), QStringLiteral("Gardar igualmente")}));
+            const QString press = QString::fromUtf8(c.press);
+            if (press == QStringLiteral("Return") || press == QStringLiteral("Escape")) {
+                QKeyEvent key(QEvent::KeyPress, press == QStringLiteral("Return") ? Qt::Key_Return : Qt::Key_Escape,
+                              Qt::NoModifier);
+                QApplication::sendEvent(box, &key);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        EXPECT_EQ(TQtDialogs().AskToGoOn(nullptr, QStringLiteral("Editor"), QStringLiteral("«a.xml» cambiou no disco"),
+                                         QStringLiteral("Gardar igualmente")),
+                  c.goesOn);
+        EXPECT_TRUE(seen);
+    }
+}
+
 TEST(QtDialogSetupTest, ColourDialogIsQtsOwnWithThePresetsInReadingOrder)
 {
     TColorDialog component;
@@ -177,7 +235,7 @@ QStringList textsWhileShown(Show show)
 // words listed are those each dialog showed before.
 TEST(QtDialogLanguageTest, EveryDialogSpeaksGalician)
 {
-    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString(), QString()};
     TSelectDirectoryDialog folder;
     TColorDialog colour;
     TSaveDialog save{QStringLiteral("Publicar o xogo"), {QStringLiteral("Paquete SCORM para a aula virtual (*.zip)")},
@@ -253,7 +311,7 @@ TEST(QtMessageBoxTest, TextIsShownAsPlainText)
 // The file dialog's own warning about a file that is not there names it as typed.
 TEST(QtMessageBoxTest, TheFileDialogsOwnWarningsArePlainText)
 {
-    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString()};
+    TOpenDialog file{QStringLiteral("*.xml|*.xml;*.XML|*.*|*.*"), QString(), QString()};
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, [&] {

@@ -28,13 +28,13 @@ bool next(std::deque<std::optional<T>>& answers, const char* dialog, T& answer)
 
 bool TScriptedDialogs::Execute(TOpenDialog& dialog, QWidget*)
 {
-    filesShown.push_back({dialog.Filter, dialog.FileName});
+    filesShown.push_back({dialog.Filter, dialog.FileName, dialog.Directory});
     return next(fileAnswers, "open-file dialog", dialog.FileName);
 }
 
 bool TScriptedDialogs::ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget*)
 {
-    filesShown.push_back({dialog.Filter, dialog.FileName});
+    filesShown.push_back({dialog.Filter, dialog.FileName, dialog.Directory});
     return next(manyFileAnswers, "multi-select open-file dialog", files);
 }
 
@@ -59,6 +59,18 @@ bool TScriptedDialogs::AskYesNo(QWidget*, const QString& caption, const QString&
     }
     const bool answer = yesNoAnswers.front();
     yesNoAnswers.pop_front();
+    return answer;
+}
+
+bool TScriptedDialogs::AskToGoOn(QWidget*, const QString& caption, const QString& text, const QString& goOn)
+{
+    questions.push_back(caption + QStringLiteral(": ") + text + QStringLiteral(" [") + goOn + QStringLiteral("]"));
+    if (goOnAnswers.empty()) {
+        ADD_FAILURE() << "warning asked with no answer scripted";
+        return false;
+    }
+    const bool answer = goOnAnswers.front();
+    goOnAnswers.pop_front();
     return answer;
 }
 

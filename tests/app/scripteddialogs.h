@@ -28,6 +28,8 @@ public:
     std::deque<std::optional<QStringList>> manyFileAnswers;
     std::deque<TSaveAnswer> saveQuestionAnswers;
     std::deque<bool> yesNoAnswers;
+    // AskToGoOn's answers: true goes on.
+    std::deque<bool> goOnAnswers;
     // The questions asked, as "caption: text".
     std::vector<QString> questions;
     // Each progress dialog shown is cancelled once it has been told this many times how far
@@ -37,6 +39,7 @@ public:
     struct FileShown {
         QString filter;
         QString fileName;
+        QString directory;
     };
     struct Message {
         QString caption;
@@ -81,6 +84,7 @@ public:
     bool ExecuteMany(TOpenDialog& dialog, QStringList& files, QWidget* parent) override;
     TSaveAnswer AskToSave(QWidget* parent, const QString& caption, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    bool AskToGoOn(QWidget* parent, const QString& caption, const QString& text, const QString& goOn) override;
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text, TMessageIcon icon) override;
     void ShowGameFiles(QWidget* parent, const QString& title, const std::vector<TGameFileRow>& rows) override;
     std::unique_ptr<TProgressView> ShowProgress(QWidget* parent, const QString& title, const QString& label) override;
