@@ -102,6 +102,12 @@ TEST(DesktopLaunch, AFileGivenOpensInTheEditorOverTheWindowAndNoneStartsTheWindo
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.name);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Under the sanitizers: Debian's libxkbcommon-x11, which the xcb platform loads, gives
+        // strndup a keymap name that is not NUL-terminated, within the length it passes; the
+        // strict string checks take that for an overflow of the system library's own.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                                   QStringLiteral(":strict_string_checks=0"));
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.start(QStringLiteral(QUELVOR_WINDOW_PATH), c.arguments);
