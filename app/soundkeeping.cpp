@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "failurewording.h"
+#include "mediakind.h"
 #include "soundslot.h"
 
 TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const QString& baseName)
@@ -26,7 +27,11 @@ TKeptSound KeepRecordingInGame(const TPCM& pcm, const QString& xmlFolder, const 
     }
     kept.ok = true;
     kept.name = "media/" + result.name;
-    kept.said = QStringLiteral("Gravación gardada (%1).").arg(RecordingTime(result.toSeconds));
+    // Speech is often under a second, which the meter's m:ss would give as "0:00".
+    kept.said = result.toSeconds < 60
+                    ? QStringLiteral("Gravación gardada (%1 s).")
+                          .arg(QString::number(result.toSeconds, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')))
+                    : QStringLiteral("Gravación gardada (%1).").arg(RecordingTime(result.toSeconds));
     return kept;
 }
 
@@ -41,10 +46,12 @@ QString SoundRefusalText(const TSoundImport& import, const QString& source)
     case TSoundRefusal::Unreadable:
         return QStringLiteral("Non se pode ler ") + file + QStringLiteral(": ") + GalicianReason(import.reason);
     case TSoundRefusal::NotASound:
-        return file + QStringLiteral(" non é un son") +
-               (import.kind.empty() ? QString() : QStringLiteral(" (é ") + QString::fromStdString(import.kind) +
-                                                      QStringLiteral(")")) +
-               QStringLiteral(".");
+        // The kind's name is the command line's English for the two kinds of no format.
+        if (import.kind.empty() || import.kind == MediaKindName(TMediaKind::Unknown))
+            return file + QStringLiteral(" non é un son.");
+        if (import.kind == MediaKindName(TMediaKind::Empty))
+            return file + QStringLiteral(" non é un son: está baleiro.");
+        return file + QStringLiteral(" non é un son (é ") + QString::fromStdString(import.kind) + QStringLiteral(").");
     case TSoundRefusal::NotDecoded:
         return QStringLiteral("Non se puido ler o son ") + file +
                (import.kind.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(import.kind) +

@@ -280,6 +280,11 @@ TEST_F(SoundTest, AQuestionRecordedIsAConstantRateMonoMP3OfTheSpeechWithoutItsSi
     ASSERT_EQ(media.size(), 1) << Media().join(' ').toStdString() << " / " << slot->Said().toStdString();
     EXPECT_EQ(slot->Name(), QStringLiteral("media/") + media.front());
     EXPECT_TRUE(slot->Said().startsWith(QStringLiteral("Gravación gardada"))) << slot->Said().toStdString();
+    // Its length in seconds, as speech is short: never "0:00".
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Gravación gardada \\([1-9][0-9]?,[0-9] s\\)\\.$"))
+                    .match(slot->Said())
+                    .hasMatch())
+        << slot->Said().toStdString();
     const QString kept = game + QStringLiteral("/media/") + media.front();
     QFile file(kept);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
